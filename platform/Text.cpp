@@ -1,0 +1,262 @@
+#include "platform/Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+} // namespace
+
+std::string FoldCase(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        if (IsAsciiUpper(c)) {
+            out[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            // U+00C0..U+00DE (but not U+00D7, the multiplication sign) fold to +0x20.
+            auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool EqualsCaseBlind(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+}
+
+std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (from > haystack.size())
+        return std::string_view::npos;
+    return FoldCase(haystack).find(FoldCase(needle), from);
+}
+
+bool StartsWithCaseBlind(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsCaseBlind(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithCaseBlind(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           EqualsCaseBlind(text.substr(text.size() - suffix.size()), suffix);
+}
+
+void AppendLatin1AsUtf8(std::string& out, std::string_view bytes) {
+    out.reserve(out.size() + bytes.size());
+    for (char ch : bytes) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out.push_back(ch);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    AppendLatin1AsUtf8(out, bytes);
+    return out;
+}
+
+double NumberValue(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+            ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+                ++j;
+            i = j;
+        }
+    }
+    std::string number(text.substr(start, i - start));
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::int64_t IntegerValue(std::string_view text) {
+    double value = NumberValue(text);
+    if (!(value == value))
+        return 0;
+    if (value >= 9.2e18)
+        return INT64_MAX;
+    if (value <= -9.2e18)
+        return INT64_MIN;
+    return static_cast<std::int64_t>(value);
+}
+
+std::string FormatNumber(double value, std::string_view pattern) {
+    bool signShown = !pattern.empty() && pattern.front() == '-';
+    if (signShown)
+        pattern.remove_prefix(1);
+    std::size_t point = pattern.find('.');
+    std::string_view whole = pattern.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : pattern.substr(point + 1);
+    std::size_t minWhole = 0;
+    for (char c : whole)
+        minWhole += c == '0';
+    std::size_t maxDecimals = fraction.size();
+    std::size_t minDecimals = 0;
+    for (char c : fraction)
+        minDecimals += c == '0';
+
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(maxDecimals), std::fabs(value));
+    std::string digits(buffer);
+    std::string intPart = digits.substr(0, digits.find('.'));
+    std::string decPart =
+        digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.') + 1);
+    while (decPart.size() > minDecimals && decPart.back() == '0')
+        decPart.pop_back();
+    bool isZero = intPart.find_first_not_of('0') == std::string::npos &&
+                  decPart.find_first_not_of('0') == std::string::npos;
+    // Leading zeros beyond the pattern's "0" digits are dropped ("#.00" writes ".50").
+    std::size_t firstNonZero = intPart.find_first_not_of('0');
+    intPart = firstNonZero == std::string::npos ? "" : intPart.substr(firstNonZero);
+    if (intPart.size() < minWhole)
+        intPart.insert(0, minWhole - intPart.size(), '0');
+
+    std::string out;
+    if (value < 0 && !isZero)
+        out = signShown ? "-" : "";
+    out += intPart;
+    if (!decPart.empty())
+        out += "." + decPart;
+    return out;
+}
+
+std::string DecimalText(std::int64_t value) { return std::to_string(value); }
+
+std::string HexText(std::uint64_t value) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+std::string BinaryText(std::uint64_t value) {
+    if (value == 0)
+        return "0";
+    std::string out;
+    for (; value != 0; value >>= 1)
+        out.insert(out.begin(), static_cast<char>('0' + (value & 1)));
+    return out;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width, char pad) {
+    std::string out(text);
+    if (out.size() < width)
+        out.insert(0, width - out.size(), pad);
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    const char* blanks = " \t\r\n\f\v";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return "";
+    std::size_t last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'a' && c <= 'z') {
+            out[i] = static_cast<char>(c - 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7)
+                out[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return std::string(text);
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(from, pos)) != std::string_view::npos;
+         pos = hit + from.size())
+        out.append(text.substr(pos, hit - pos)).append(to);
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::string ReplaceAllCaseBlind(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return std::string(text);
+    std::string folded = FoldCase(text);
+    std::string foldedFrom = FoldCase(from);
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = folded.find(foldedFrom, pos)) != std::string::npos;
+         pos = hit + from.size())
+        out.append(text.substr(pos, hit - pos)).append(to);
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::string ReplaceFirstCaseBlind(std::string_view text, std::string_view from,
+                                  std::string_view to) {
+    std::size_t hit = from.empty() ? std::string_view::npos : FindCaseBlind(text, from);
+    if (hit == std::string_view::npos)
+        return std::string(text);
+    return std::string(text.substr(0, hit)) + std::string(to) +
+           std::string(text.substr(hit + from.size()));
+}
+
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        parts.emplace_back(text);
+        return parts;
+    }
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(separator, pos)) != std::string_view::npos;
+         pos = hit + separator.size())
+        parts.emplace_back(text.substr(pos, hit - pos));
+    parts.emplace_back(text.substr(pos));
+    return parts;
+}
+
+std::string NthField(std::string_view text, std::string_view separator, std::size_t n) {
+    if (n == 0)
+        return "";
+    auto parts = Split(text, separator);
+    return n <= parts.size() ? parts[n - 1] : "";
+}
+
+std::size_t CountFields(std::string_view text, std::string_view separator) {
+    return text.empty() ? 0 : Split(text, separator).size();
+}
+
+} // namespace kv

@@ -1,0 +1,56 @@
+#pragma once
+// Text helpers shared by every subsystem. Texts inside the program are UTF-8.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// Letter case folded for comparisons: ASCII letters and the Latin-1 letters
+// (as UTF-8) become small letters; everything else is kept.
+std::string FoldCase(std::string_view text);
+bool EqualsCaseBlind(std::string_view a, std::string_view b);
+// Position of needle in haystack at or after from, letter case ignored; npos when absent.
+std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle,
+                          std::size_t from = 0);
+bool StartsWithCaseBlind(std::string_view text, std::string_view prefix);
+bool EndsWithCaseBlind(std::string_view text, std::string_view suffix);
+
+// ISO 8859-1 bytes (each byte one character) as UTF-8.
+std::string Latin1ToUtf8(std::string_view bytes);
+void AppendLatin1AsUtf8(std::string& out, std::string_view bytes);
+
+// The number a text starts with (after leading blanks): optional sign, digits,
+// "." decimal point, optional exponent. ".50" and "-.50" parse; no number gives 0.
+double NumberValue(std::string_view text);
+// The number value truncated toward zero, as an integer.
+std::int64_t IntegerValue(std::string_view text);
+
+// Number formatting with a pattern such as "0000", "00", "-#.00", "-#.##", "-0.00":
+// a leading "-" shows the sign of negative values only; "0" digits are always
+// written, "#" digits only when needed; no thousands separator.
+std::string FormatNumber(double value, std::string_view pattern);
+std::string DecimalText(std::int64_t value);
+// Upper-case hexadecimal without leading zeros ("0" for zero).
+std::string HexText(std::uint64_t value);
+// Binary digits without leading zeros ("0" for zero).
+std::string BinaryText(std::uint64_t value);
+// text padded on the left with pad to at least width characters.
+std::string PadLeft(std::string_view text, std::size_t width, char pad);
+
+std::string Trim(std::string_view text);
+std::string UpperCase(std::string_view text);
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Same, with from matched without regard to letter case.
+std::string ReplaceAllCaseBlind(std::string_view text, std::string_view from, std::string_view to);
+// First occurrence only, letter case ignored.
+std::string ReplaceFirstCaseBlind(std::string_view text, std::string_view from,
+                                  std::string_view to);
+// The n-th field (1-based) of text split at separator; "" past the last field.
+std::string NthField(std::string_view text, std::string_view separator, std::size_t n);
+std::size_t CountFields(std::string_view text, std::string_view separator);
+std::vector<std::string> Split(std::string_view text, std::string_view separator);
+
+} // namespace kv

@@ -1,0 +1,65 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(NumberValue, ReadsTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{".50", 0.5},   {"-.50", -0.5},  {"12abc", 12},    {"abc", 0},
+                 {"", 0},        {"  7.25", 7.25}, {"-", 0},        {"1e3", 1000},
+                 {"1e", 1},      {"+3", 3},       {"1,234", 1},    {"0.0", 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << c.text;
+    EXPECT_EQ(IntegerValue("-7.9"), -7);
+    EXPECT_EQ(IntegerValue("1e30"), INT64_MAX);
+}
+
+TEST(FormatNumber, Patterns) {
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {0.5, "-#.00", ".50"},     {-0.5, "-#.00", "-.50"},     {0, "-#.00", ".00"},
+        {1234.5, "-#.00", "1234.50"}, {-12.3, "-#.00", "-12.30"}, {0.25, "-#.##", ".25"},
+        {-1234.5, "-#.##", "-1234.5"}, {100, "-#.##", "100"},    {1110, "0000", "1110"},
+        {10, "0000", "0010"},      {12345, "0000", "12345"},    {7, "00", "07"},
+        {-0.001, "-#.00", ".00"},  {-3, "-0.00", "-3.00"},      {0.5, "-0.00", "0.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
+}
+
+TEST(Text, DigitTexts) {
+    EXPECT_EQ(HexText(26), "1A");
+    EXPECT_EQ(HexText(0), "0");
+    EXPECT_EQ(BinaryText(5), "101");
+    EXPECT_EQ(PadLeft(BinaryText(5), 8, '0'), "00000101");
+}
+
+TEST(Text, CaseBlindCompareAndSearch) {
+    EXPECT_TRUE(EqualsCaseBlind("Chacc.DAT", "chacc.dat"));
+    EXPECT_EQ(FindCaseBlind("xxRESERVEDxx", "reserved"), 2u);
+    EXPECT_TRUE(EndsWithCaseBlind("chacc.DAT", ".dat"));
+    EXPECT_EQ(ReplaceFirstCaseBlind("a.DAT.dat", ".dat", ""), "a.dat");
+}
+
+TEST(Text, Latin1BecomesUtf8) {
+    EXPECT_EQ(Latin1ToUtf8("caf\xE9"), "café");
+    EXPECT_EQ(Latin1ToUtf8(std::string("\x00\x7F", 2)), std::string("\x00\x7F", 2));
+}
+
+TEST(Text, Fields) {
+    EXPECT_EQ(NthField("a@b@@d", "@", 2), "b");
+    EXPECT_EQ(NthField("a@b@@d", "@", 3), "");
+    EXPECT_EQ(NthField("a@b", "@", 9), "");
+    EXPECT_EQ(CountFields("a@b@@d", "@"), 4u);
+    EXPECT_EQ(CountFields("", "@"), 0u);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,98 @@
+#pragma once
+// One table of the MYOB file: a master table (one per directory entry, holds
+// the field definitions, never read) or a table copy (from MYOBFile::GetTable:
+// its own cursor, field objects and record list).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "reader/MYOBField.h"
+#include "reader/RecordIndex.h"
+
+namespace kv {
+
+class MYOBFile;
+
+class MYOBTable {
+  public:
+    explicit MYOBTable(MYOBFile* file);
+    ~MYOBTable();
+    MYOBTable(const MYOBTable&) = delete;
+    MYOBTable& operator=(const MYOBTable&) = delete;
+
+    std::string TableName;
+    std::int64_t IndexStart = 0;    // first index block; 0: no index
+    std::int64_t LastRecordPtr = 0; // from the dat header, shown by the inspector
+    std::int64_t DefStartPos = 0;
+    std::int64_t DefEndPos = 0;
+    std::int64_t DataStart = 0; // from the idx header, shown by the inspector
+    std::int64_t nextIDX = 0;   // index block after the current one; 0 after the last
+    std::int64_t currIDX = 0;   // next index entry to take; 0 before and after the walk
+    std::int64_t currRecPtr = 0;
+    MYOBFile* ParentFile = nullptr;                 // outlives every table of it
+    std::vector<std::shared_ptr<MYOBField>> Fields; // element 0 is the record ID
+    std::int64_t PrevRecPtr = 0;
+    std::int64_t RecordsReadInBlock = 0;
+    std::int64_t PrevRecID = 0;
+    std::int64_t NextRecPtr = 0;
+    std::int64_t NumFields = -1; // index of the last field; -1 when none
+    std::int64_t RecordID = 0;
+    std::int64_t RecordsInBlock = 0;
+    // The record list: record-ID text to data position; absent in a master table.
+    std::shared_ptr<const RecordIndex> RecordList;
+    std::int64_t RecordListPtr = -1; // position last handed out; -1 before the first
+
+    // --- field definitions ---------------------------------------------------------
+    void AddFieldName(const std::string& name);
+    void SetFieldDetails(std::int64_t index, std::int64_t length, std::int64_t typeCode);
+    // True once lengths and type codes have been read for the names.
+    bool HasFieldDetails() const { return hasFieldDetails_; }
+    void FileSpecificSettings();
+    // The table's own field for the first of the ";"-separated names that exists;
+    // otherwise a warning line and a stand-alone field that always reads "" and 0.
+    std::shared_ptr<MYOBField> GetNamedFieldSet(const std::string& names);
+    // FieldName of Fields[index]; std::out_of_range outside Fields.
+    std::string GetNthFieldName(std::int64_t index) const;
+
+    // --- record access -------------------------------------------------------------
+    // One step of the index walk: the next record's data position, or 0.
+    std::int64_t NextRecPtrX();
+    // byID true, id < 0: the next record of the record list; byID true, id >= 0:
+    // the record with that ID; byID false: the next record of the index walk.
+    bool ReadRecord(bool byID, std::int64_t id);
+    // full: restart the index walk; otherwise the walk through the record list.
+    void rewind(bool full);
+    void gotoRecord(std::int64_t id);
+    std::shared_ptr<MYOBTable> clone() const;
+    // Fills the record list by one walk over every index block.
+    void StashRecordIDs();
+
+    // --- row builder ---------------------------------------------------------------
+    // Tab-terminated cells of the chosen fields: headings, the values of record
+    // recID, or empty cells when there is no such record.
+    std::string AppendFields(std::int64_t recID, const std::vector<std::int64_t>& idx,
+                             bool headings);
+
+  private:
+    friend class MYOBField;
+    friend class MYOBFile;
+
+    struct WalkResult; // what a finished walk left, kept for later copies
+    void ReadFieldsAt(std::int64_t dataPosition);
+    void ClearFields();
+    std::int64_t FieldOffset(std::int64_t index);
+    void Materialize(const MYOBField& field);
+
+    bool hasFieldDetails_ = false;
+    std::unordered_set<std::int64_t> blocksWalked_; // ends a chain that comes back
+    // The read that the fields show: its data position, the field offsets known
+    // so far, and a serial number fields compare against.
+    std::uint64_t readSerial_ = 0;
+    std::vector<std::int64_t> fieldOffsets_;
+    std::shared_ptr<const WalkResult> walk_; // master: the first walk, reused
+};
+
+} // namespace kv

@@ -1,0 +1,74 @@
+// The Korvane file the run imports into, made beside the MYOB file, and the
+// locale of the Korvane application.
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "bridge/FileRefs.h"
+#include "bridge/KorvaneApplication.h"
+#include "bridge/ScriptRunner.h"
+#include "platform/DateText.h"
+#include "platform/KorvaneRequests.h"
+#include "platform/Text.h"
+#include "reader/MYOBFile.h"
+
+namespace kv {
+
+namespace {
+
+// The first count characters of a UTF-8 text (all of it when shorter); a
+// character is never cut.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (; end < text.size() && count > 0; --count) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return text.substr(0, end);
+}
+
+std::string FirstCharacter(const std::string& text) {
+    return FirstCharacters(text, 1);
+}
+
+// Korvane 6 and 7 name their files ".kvd" and the major version, in at most 31
+// characters; later versions take the whole name and ".korvane".
+std::string KorvaneFileName(KorvaneApplication& korvane, const std::string& myobFileName) {
+    std::string baseName = myobFileName;
+    if (EndsWithCaseBlind(baseName, ".myo"))
+        baseName.resize(baseName.size() - 4);
+    const std::string version = FirstCharacter(korvane.Evaluate("version", true));
+    if (version != "7" && version != "6")
+        return baseName + ".korvane";
+    return FirstCharacters(baseName, 26) + ".kvd" +
+           FirstCharacter(korvane.Evaluate("version", true));
+}
+
+} // namespace
+
+bool App::MakeKVFile(const Date& date, const std::string& dateText) {
+    if (UseOpenKVFile)
+        return true;
+    const std::filesystem::path myobFile(TheMYOBFile->FileFolder);
+    const std::filesystem::path folder = myobFile.parent_path();
+    MakeCustomPluginsFolder(folder / korvane::kCustomPluginsFolder);
+    std::string path = folder.string();
+    if (!path.ends_with('/'))
+        path += '/';
+    path += KorvaneFileName(*kv, myobFile.filename().string());
+    const std::string answer =
+        MakeKorvaneFile(kv->Transport(), {path, ShortDateText(date), dateText});
+    if (!answer.empty()) {
+        Log("Error creating Korvane File `" + path + "`: " + answer);
+        return false;
+    }
+    services.pauser->Pause(2000);
+    return true;
+}
+
+void App::GetKorvaneSettings() {
+    KVLocale = FirstCharacter(GetKorvaneLocale(kv->Transport(), {}));
+}
+
+} // namespace kv

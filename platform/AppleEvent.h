@@ -13,7 +13,7 @@ namespace kv {
 struct EventItem {
     enum class Kind { Text, File, Boolean };
     Kind kind = Kind::Text;
-    std::string text; // Text: the text; File: an absolute POSIX path
+    std::string text;  // Text: the text; File: an absolute POSIX path
     bool flag = false; // Boolean
 
     static EventItem Text(std::string value) { return {Kind::Text, std::move(value), false}; }
@@ -44,6 +44,9 @@ struct EventReply {
 
 // Errors of the transport itself, reported as reply error numbers.
 constexpr std::int64_t kEventSendFailed = -9999; // target not running or unreachable
+constexpr std::int64_t kEventTimedOut = -1712;   // no reply within the transport's limit
+constexpr std::int64_t kEventNoReply = -609;     // the target dropped the request unanswered
+constexpr std::int64_t kEventMalformed = -1700;  // a request or reply that cannot be encoded/read
 
 enum class ReplyWait {
     Limited,  // give up after the transport's limit: an automation error comes back

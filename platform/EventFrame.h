@@ -1,0 +1,51 @@
+#pragma once
+// The bytes of a request and of its reply on the wire between the program and
+// Korvane (or its stand-in). A frame is a 4-byte big-endian body length and the
+// body. Decoding never trusts a length or count: every read is checked against
+// the bytes that are there, so a damaged frame is a FrameError, never a crash.
+//
+// Request body: "KVRQ", class (4 bytes), ID (4), target (4), parameter count
+// (u32), then per parameter: keyword (4), item count (u32), items; an item is a
+// kind byte (0 text, 1 file, 2 Boolean) then a text (u32 length, bytes) or one
+// byte 0/1. Reply body: "KVRP", error number (i64), direct object (text),
+// error text (text). Integers are big-endian.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/AppleEvent.h"
+
+namespace kv {
+
+class FrameError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The largest body either side accepts; a length above it is a damaged frame.
+constexpr std::size_t kMaxFrameBody = 64u * 1024u * 1024u;
+
+std::string EncodeRequest(const EventRequest& request);
+EventRequest DecodeRequest(std::string_view body); // throws FrameError
+std::string EncodeReply(const EventReply& reply);
+EventReply DecodeReply(std::string_view body); // throws FrameError
+
+// Reading and writing whole frames on a connected stream socket.
+enum class FrameRead {
+    Complete, // the body is in hand
+    Closed,   // the peer closed the connection (before or inside the frame)
+    TimedOut, // the deadline passed first
+    Damaged   // the length prefix is above kMaxFrameBody
+};
+
+// Reads one frame. With a deadline, gives up when it has passed.
+FrameRead ReadFrame(int socket, std::string& body,
+                    std::optional<std::chrono::steady_clock::time_point> deadline = {});
+// Writes one frame; false when the connection broke.
+bool WriteFrame(int socket, std::string_view body);
+
+} // namespace kv

@@ -1,0 +1,130 @@
+#include "platform/EventListener.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/EventFrame.h"
+
+namespace kv {
+namespace {
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+        throw std::runtime_error("socket path too long or empty: " + path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+bool SomeoneListens(const sockaddr_un& address) {
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool answered =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(probe);
+    return answered;
+}
+
+void MakePrivateFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || std::filesystem::exists(folder))
+        return;
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+}
+
+bool PeerIsSameUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
+
+} // namespace
+
+EventConnection::~EventConnection() {
+    ::close(socket_);
+}
+
+bool EventConnection::ReadRequest(EventRequest& request, std::string& problem) {
+    problem.clear();
+    std::string body;
+    const auto deadline = std::chrono::steady_clock::now() + EventListener::kRequestLimit;
+    switch (ReadFrame(socket_, body, deadline)) {
+    case FrameRead::Complete:
+        break;
+    case FrameRead::Closed:
+        return false;
+    case FrameRead::TimedOut:
+        problem = "no request arrived in time";
+        return false;
+    case FrameRead::Damaged:
+        problem = "request frame longer than allowed";
+        return false;
+    }
+    try {
+        request = DecodeRequest(body);
+        return true;
+    } catch (const FrameError& error) {
+        problem = error.what();
+        return false;
+    }
+}
+
+bool EventConnection::Reply(const EventReply& reply) {
+    return WriteFrame(socket_, EncodeReply(reply));
+}
+
+EventListener::EventListener(std::string socketPath) : socketPath_(std::move(socketPath)) {
+    const sockaddr_un address = AddressOf(socketPath_);
+    MakePrivateFolder(std::filesystem::path(socketPath_).parent_path());
+    struct stat existing {};
+    if (::lstat(socketPath_.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode))
+            throw std::runtime_error("not a socket: " + socketPath_);
+        if (SomeoneListens(address))
+            throw std::runtime_error("another listener serves " + socketPath_);
+        ::unlink(socketPath_.c_str());
+    }
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
+        throw std::runtime_error("cannot make a socket: " + std::string(std::strerror(errno)));
+    // Owner-only from the moment the socket file exists.
+    const mode_t previous = ::umask(0077);
+    const bool bound =
+        ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::umask(previous);
+    if (!bound || ::listen(socket_, 16) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(socket_);
+        throw std::runtime_error("cannot listen on " + socketPath_ + ": " + reason);
+    }
+}
+
+EventListener::~EventListener() {
+    ::close(socket_);
+    ::unlink(socketPath_.c_str());
+}
+
+std::unique_ptr<EventConnection> EventListener::Accept() {
+    for (;;) {
+        const int peer = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            throw std::runtime_error("accept failed: " + std::string(std::strerror(errno)));
+        }
+        if (PeerIsSameUser(peer))
+            return std::make_unique<EventConnection>(peer);
+        ::close(peer);
+    }
+}
+
+} // namespace kv

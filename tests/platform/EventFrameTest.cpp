@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/EventFrame.h"
+
+namespace kv {
+namespace {
+
+EventRequest SampleRequest() {
+    return EventRequest{"KRVN",
+                        "IMPO",
+                        "KRVN",
+                        {{"----", {EventItem::File("/home/me/Books/KVJnl.txt")}},
+                         {"UMAP", {EventItem::Text("JnlXfer.impo")}},
+                         {"SDlg", {EventItem::Boolean(true), EventItem::Boolean(false)}},
+                         {"dteg", {}}}};
+}
+
+TEST(EventFrame, RequestSurvivesTheRoundTrip) {
+    const EventRequest request = SampleRequest();
+    EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request);
+}
+
+TEST(EventFrame, ReplySurvivesTheRoundTrip) {
+    const EventReply reply{"G,E,\xC3\xA9", -9999, "AppleEvent send failed"};
+    const EventReply back = DecodeReply(EncodeReply(reply));
+    EXPECT_EQ(back.directObject, reply.directObject);
+    EXPECT_EQ(back.error, reply.error);
+    EXPECT_EQ(back.errorText, reply.errorText);
+}
+
+TEST(EventFrame, EveryTruncatedRequestIsAnError) {
+    const std::string body = EncodeRequest(SampleRequest());
+    for (std::size_t length = 0; length < body.size(); ++length)
+        EXPECT_THROW(DecodeRequest(std::string_view(body).substr(0, length)), FrameError)
+            << "cut at " << length;
+}
+
+TEST(EventFrame, EveryTruncatedReplyIsAnError) {
+    const std::string body = EncodeReply({"answer", 42, "text"});
+    for (std::size_t length = 0; length < body.size(); ++length)
+        EXPECT_THROW(DecodeReply(std::string_view(body).substr(0, length)), FrameError);
+}
+
+std::string Header(std::string_view paramCount) {
+    return std::string("KVRQKRVNEvalKRVN") + std::string(paramCount);
+}
+
+TEST(EventFrame, DamagedRequestsAreErrors) {
+    const std::string sample = EncodeRequest(SampleRequest());
+    const std::string withItem =
+        Header(std::string("\0\0\0\1", 4)) + "----" + std::string("\0\0\0\1", 4);
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"wrong magic", "KVRP" + sample.substr(4)},
+        {"bytes after the end", sample + "x"},
+        {"huge parameter count", Header("\xFF\xFF\xFF\xFF")},
+        {"huge item count", Header(std::string("\0\0\0\1", 4)) + "----\xFF\xFF\xFF\xFF"},
+        {"huge text length", withItem + std::string("\0\xFF\xFF\xFF\xF0", 5) + "abc"},
+        {"unknown item kind", withItem + "\x07"},
+        {"Boolean neither 0 nor 1", withItem + std::string("\x02\x05", 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(DecodeRequest(c.body), FrameError) << c.what;
+}
+
+TEST(EventFrame, CodesMustBeFourBytes) {
+    EventRequest request = SampleRequest();
+    request.eventID = "IMP";
+    EXPECT_THROW(EncodeRequest(request), FrameError);
+    request = SampleRequest();
+    request.params[0].keyword = "-----";
+    EXPECT_THROW(EncodeRequest(request), FrameError);
+}
+
+} // namespace
+} // namespace kv

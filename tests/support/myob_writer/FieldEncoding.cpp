@@ -61,19 +61,19 @@ std::string Utf8ToLatin1(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const bool twoByte = (lead & 0xE0) == 0xC0 && i + 1 < text.size() &&
-                             (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
-        if (lead < 0x80 || !(lead >= 0xC0)) {
+        if (lead < 0xC0) {
             out.push_back(static_cast<char>(lead)); // ASCII, or a stray byte kept
-        } else if (twoByte) {
-            unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+            continue;
+        }
+        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 2 && i + 1 < text.size()) {
+            const unsigned code =
+                ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
             out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
         } else {
-            // A longer sequence: one character beyond Latin-1.
-            std::size_t length = (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-            i += std::min(length, text.size() - i) - 1;
-            out.push_back('?');
+            out.push_back('?'); // beyond ISO 8859-1
         }
+        i += std::min(length, text.size() - i) - 1;
     }
     return out;
 }

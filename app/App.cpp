@@ -1,25 +1,32 @@
 #include "app/App.h"
 
-
 namespace kv {
 
 namespace {
 App* registeredApp = nullptr;
 }
 
-App::App(Services services) : services(services) {}
+App::App(Services services) : runSteps(ConversionSteps()), services(services) {}
 
 App::~App() {
     if (registeredApp == this)
         registeredApp = nullptr;
 }
 
-void App::Log(const std::string& line) { LogTxt += line + "\n"; }
+void App::Log(const std::string& line) {
+    LogTxt += line + "\n";
+}
 
-void App::Append(const std::string& text) { LogTxt += text; }
+void App::Append(const std::string& text) {
+    LogTxt += text;
+}
 
-App& TheApp() { return *registeredApp; }
+App& TheApp() {
+    return *registeredApp;
+}
 
-void RegisterApp(App* app) { registeredApp = app; }
+void RegisterApp(App* app) {
+    registeredApp = app;
+}
 
 } // namespace kv

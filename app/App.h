@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ImportFile.h"
+#include "app/RunStep.h"
 #include "app/StatusLabel.h"
 #include "platform/Date.h"
 #include "platform/OrderedDict.h"
@@ -33,15 +35,23 @@ class App : public RunLog {
     // --- run log and import files --------------------------------------------
     void Log(const std::string& line) override;
     void Append(const std::string& text) override;
-    // Creates baseName + ".txt" beside the MYOB file and writes the header (commas
-    // become tabs); no file (nullptr) after a message box when it cannot be made.
+    // Creates baseName + ".txt" beside the MYOB file (replacing one of that name)
+    // and writes the header, when not empty, with its commas as tabs. When the
+    // file cannot be made: the message box "Could not create file: <name>" and no
+    // file (nullptr); the caller then ends its step without importing.
     std::unique_ptr<ImportFile> makeFile(const std::string& baseName, const std::string& header);
     void deleteFile(const std::string& baseName);
     // Path of baseName + ".txt" beside the MYOB file.
     std::string ImportFilePath(const std::string& baseName) const;
 
     // --- the run ----------------------------------------------------------------
+    // Empties the run log and runs the steps of runSteps in order, each announced
+    // in the label first. A step that answers false, or fails with an error it did
+    // not handle (logged with the step's name), ends the run; after the last step
+    // the label shows "Finished" and the beep sounds.
     void ProcessAll(StatusLabel& status);
+    // The steps ProcessAll runs: ConversionSteps() unless a test replaces them.
+    std::vector<RunStep> runSteps;
 
     // --- bridge ------------------------------------------------------------------
     // Imports the file baseName + ".txt" (or, when fileOrText is an import text,

@@ -1,0 +1,58 @@
+#include <exception>
+
+#include "app/App.h"
+#include "app/RunStep.h"
+
+namespace kv {
+
+namespace {
+
+// A step that answers nothing cannot end the run by its result.
+template <void (App::*Step)()> bool RunToEnd(App& app, StatusLabel&) {
+    (app.*Step)();
+    return true;
+}
+
+// Runs one step; an error the step did not handle ends the run with one log line.
+bool RunGuarded(App& app, const RunStep& step, StatusLabel& status) {
+    try {
+        return step.call(app, status);
+    } catch (const std::exception& error) {
+        app.Log("Run stopped in " + step.operation + ": " + error.what());
+    } catch (...) {
+        app.Log("Run stopped in " + step.operation + ": unknown error");
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<RunStep> ConversionSteps() {
+    return {
+        {"Extracting Tax Codes ...", "MakeTestFileForTaxCodes",
+         [](App& app, StatusLabel&) { return app.MakeTestFileForTaxCodes(); }},
+        {"Processing: Chart of Accounts", "ProcessChartofAccounts",
+         [](App& app, StatusLabel& status) { return app.ProcessChartofAccounts(status); }},
+        {"Processing: Cards", "ProcessCardFile", RunToEnd<&App::ProcessCardFile>},
+        {"Processing: Items", "ProcessItemsFile", RunToEnd<&App::ProcessItemsFile>},
+        {"Processing: Unpresented Items", "ProcessUnpresented", RunToEnd<&App::ProcessUnpresented>},
+        {"Processing: Outstanding invoices", "ProcessInvoices", RunToEnd<&App::ProcessInvoices>},
+        {"Processing: Quotes and Orders", "ProcessOrders", RunToEnd<&App::ProcessOrders>},
+        {"Processing: Adjustments", "AdjustmentsOutput", RunToEnd<&App::AdjustmentsOutput>},
+    };
+}
+
+void App::ProcessAll(StatusLabel& status) {
+    LogTxt.clear();
+    for (const RunStep& step : runSteps) {
+        status.SetText(step.statusText);
+        status.Repaint();
+        if (!RunGuarded(*this, step, status))
+            return;
+    }
+    // The label shows this once the button's handler returns to the event loop.
+    status.SetText("Finished");
+    services.beeper->Beep();
+}
+
+} // namespace kv

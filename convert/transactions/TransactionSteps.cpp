@@ -1,0 +1,22 @@
+// The transaction steps of the run and their helpers. Not built yet: the run
+// calls them and they move nothing.
+
+#include "app/App.h"
+
+namespace kv {
+
+void App::ProcessUnpresented() {}
+
+void App::ProcessInvoices() {}
+
+void App::AdjustmentLog(const Date&, const std::string&, double, const std::string&) {}
+
+void App::ProcessOrders() {}
+
+void App::AdjustmentsOutput() {}
+
+void App::Junk() {}
+
+void App::ProcessOldInvoices() {}
+
+} // namespace kv

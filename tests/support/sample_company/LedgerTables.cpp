@@ -1,0 +1,181 @@
+// The ledger tables of the sample company: the chart of accounts with two
+// years of monthly history, the tax codes and the currencies.
+#include "SampleCompany.h"
+
+#include <string>
+#include <vector>
+
+namespace sample {
+namespace {
+
+using myobw::Field;
+using myobw::Record;
+using myobw::Table;
+using myobw::Value;
+
+// Record IDs other tables refer to.
+constexpr std::int64_t kTaxGst = 1, kTaxFree = 2;
+constexpr std::int64_t kAccountReceivable = 6, kAccountUsdBank = 9, kAccountUsdExchange = 10;
+constexpr std::int64_t kAccountPayable = 15, kAccountGstCollected = 16, kAccountGstPaid = 17;
+
+struct Account {
+    std::int64_t id;
+    int accountClass; // MYOB class 0 to 7: asset, liability, equity, income, cost of sales, ...
+    int number;
+    const char* name;
+    int subType; // sub-account type (1 bank, 2 receivables, 5 stock, 7 payables, ...)
+    bool header;
+    std::int64_t parent;
+    std::int64_t taxCode;
+    std::int64_t exchangeAccount;
+    int activity; // scale of the monthly amounts; 0: none
+};
+
+// Record 1 is the root every top header hangs from; it has parent 0 and so no row.
+const std::vector<Account> kChart = {
+    {1, 0, 0, "Chart of Accounts", 0, true, 0, 0, 0, 0},
+    {2, 0, 1000, "Assets", 3, true, 1, 0, 0, 0},
+    {3, 0, 1100, "Bank Accounts", 1, true, 2, 0, 0, 0},
+    {4, 0, 1110, "Cheque Account", 1, false, 3, kTaxFree, 0, 600},
+    {5, 0, 1120, "Savings Account", 1, false, 3, kTaxFree, 0, 40},
+    {kAccountReceivable, 0, 1200, "Trade Debtors", 2, false, 2, kTaxFree, 0, 250},
+    {7, 0, 1300, "Inventory", 5, false, 2, kTaxFree, 0, 120},
+    {8, 0, 1400, "Prepayments", 3, false, 2, kTaxFree, 0, 0},
+    {kAccountUsdBank, 0, 1130, "US Dollar Account", 1, false, 3, kTaxFree, kAccountUsdExchange, 30},
+    {kAccountUsdExchange, 0, 1131, "US Dollar Account Exchange", 1, false, 3, kTaxFree, 0, 0},
+    {11, 0, 1500, "Plant & Equipment", 4, true, 2, 0, 0, 0},
+    {12, 0, 1510, "Plant & Equipment at Cost", 4, false, 11, kTaxGst, 0, 15},
+    {13, 0, 1520, "Accumulated Depreciation", 4, false, 11, kTaxFree, 0, -5},
+    {14, 1, 2000, "Liabilities", 8, true, 1, 0, 0, 0},
+    {kAccountPayable, 1, 2100, "Trade Creditors", 7, false, 14, kTaxFree, 0, -180},
+    {kAccountGstCollected, 1, 2310, "GST Collected", 8, false, 14, kTaxFree, 0, -60},
+    {kAccountGstPaid, 1, 2320, "GST Paid", 8, false, 14, kTaxFree, 0, 35},
+    {18, 1, 2400, "Visa Card", 6, false, 14, kTaxFree, 0, -20},
+    {19, 2, 3000, "Equity", 11, true, 1, 0, 0, 0},
+    {20, 2, 3100, "Owner's Capital", 11, false, 19, kTaxFree, 0, 0},
+    {21, 2, 3800, "Retained Earnings", 11, false, 19, kTaxFree, 0, 0},
+    {22, 2, 3900, "Current Year Earnings", 11, false, 19, kTaxFree, 0, 0},
+    {23, 3, 4000, "Income", 12, true, 1, 0, 0, 0},
+    {24, 3, 4100, "Sales - Hardware", 12, false, 23, kTaxGst, 0, -700},
+    {25, 3, 4200, "Sales - Services", 12, false, 23, kTaxGst, 0, -300},
+    {26, 3, 4300, "Freight Collected", 12, false, 23, kTaxGst, 0, -25},
+    {27, 4, 5000, "Cost of Sales", 13, true, 1, 0, 0, 0},
+    {28, 4, 5100, "Purchases - Hardware", 13, false, 27, kTaxGst, 0, 420},
+    {29, 4, 5200, "Freight Paid", 13, false, 27, kTaxGst, 0, 18},
+    {30, 5, 6000, "Expenses", 14, true, 1, 0, 0, 0},
+    {31, 5, 6100, "Advertising", 14, false, 30, kTaxGst, 0, 45},
+    {32, 5, 6200, "Bank Charges", 14, false, 30, kTaxFree, 0, 6},
+    {33, 5, 6300, "Rent", 14, false, 30, kTaxGst, 0, 150},
+    {34, 5, 6400, "Wages & Salaries", 14, false, 30, kTaxFree, 0, 380},
+    {35, 5, 6500, "Telephone & Internet", 14, false, 30, kTaxGst, 0, 22},
+    {36, 6, 8000, "Other Income", 15, true, 1, 0, 0, 0},
+    {37, 6, 8100, "Interest Received", 15, false, 36, kTaxFree, 0, -4},
+    {38, 7, 9000, "Other Expenses", 16, true, 1, 0, 0, 0},
+    {39, 7, 9100, "Interest Paid", 16, false, 38, kTaxFree, 0, 9},
+};
+
+// History periods: Pre_Activity, ActivityYM for years 0 and 1 and months 0 to
+// 12 (the thirteenth is the year-end adjustment period), Post_Activity.
+std::vector<std::string> PeriodNames() {
+    std::vector<std::string> names = {"Pre_Activity"};
+    for (int year = 0; year <= 1; ++year)
+        for (int month = 0; month <= 12; ++month)
+            names.push_back("Activity" + std::to_string(year) + std::to_string(month));
+    names.push_back("Post_Activity");
+    return names;
+}
+
+Table ChartOfAccounts() {
+    Table table;
+    table.name = "chacc";
+    table.fields = {Field::Id("Record_ID"),         Field::UInt32("Account_Number"),
+                    Field::UInt16("Account_Class"), Field::UInt16("Postable"),
+                    Field::Ref("Parent"),           Field::UInt16("subAcctType"),
+                    Field::Text("Name", 31),        Field::UInt32("GIFI_Code"),
+                    Field::UInt16("Aggregate"),     Field::Ref("TaxCode"),
+                    Field::Flags("Flags", 4),       Field::Ref("Currency_Exchange_Account"),
+                    Field::Ref("Currency_ID"),      Field::Text("Description", 255)};
+    const std::vector<std::string> periods = PeriodNames();
+    for (const std::string& period : periods)
+        table.fields.push_back(Field::Money(period));
+    table.fields.push_back(Field::Date("Last_Modified"));
+
+    for (const Account& account : kChart) {
+        const bool postable = !account.header && account.parent != 0;
+        Record record{account.id,
+                      std::int64_t{account.number},
+                      std::int64_t{account.accountClass},
+                      std::int64_t{postable ? 1 : 0},
+                      account.parent,
+                      std::int64_t{account.subType},
+                      std::string(account.name),
+                      std::int64_t{account.number == 6300 ? 6300 : 0},
+                      std::int64_t{account.header ? 1 : 0},
+                      account.taxCode,
+                      std::int64_t{account.header ? 0x0001 : 0x0000},
+                      account.exchangeAccount,
+                      std::int64_t{account.id == kAccountUsdBank ? 2 : 1},
+                      std::string(account.header ? "" : "Imported from the old ledger")};
+        record.values.reserve(record.values.size() + periods.size() + 1);
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            // Amounts vary by period so every month has its own total; the
+            // last two periods of each year and Post_Activity stay empty.
+            const bool quiet = account.activity == 0 || p == 12 || p == 25 || p == 27;
+            record.values.emplace_back(quiet ? 0.0
+                                             : account.activity * (1.0 + 0.01 * double(p % 7)) +
+                                                   0.25 * double(p % 4));
+        }
+        record.values.emplace_back(myobw::JulianDay(2011, 6, 30));
+        table.records.push_back(std::move(record));
+    }
+    return table;
+}
+
+Table TaxCodes() {
+    Table table;
+    table.name = "txcod";
+    table.fields = {Field::Id("Record_ID"),         Field::FixedText("Code", 4),
+                    Field::Text("Description", 31), Field::UInt16("Type"),
+                    Field::Money("Rate"),           Field::Ref("Link_Collected"),
+                    Field::Ref("Link_Paid"),        Field::UInt16("Consolidated")};
+    auto add = [&](std::int64_t id, const char* code, const char* description, double rate) {
+        const bool taxed = rate != 0;
+        table.records.push_back(Record{
+            id, std::string(code), std::string(description), std::int64_t{taxed ? 1 : 0}, rate,
+            taxed ? kAccountGstCollected : 0, taxed ? kAccountGstPaid : 0, std::int64_t{0}});
+    };
+    add(kTaxGst, "GST", "Goods & Services Tax", 10.0);
+    add(kTaxFree, "FRE", "GST Free", 0.0);
+    add(3, "N-T", "Not Reportable", 0.0);
+    add(4, "CAP", "Capital Acquisitions", 10.0);
+    add(5, "EXP", "Export Sales", 0.0);
+    add(6, "INP", "Input Taxed", 0.0);
+    add(7, "IMP", "Import Duty", 12.5);
+    return table;
+}
+
+Table Currencies() {
+    Table table;
+    table.name = "curcy";
+    table.fields = {Field::Id("Record_ID"),        Field::FixedText("Code", 4),
+                    Field::Text("Name", 31),       Field::Text("Symbol", 4),
+                    Field::Money("Exchange_Rate"), Field::Ref("Link_AR"),
+                    Field::Ref("Link_AP"),         Field::UInt16("Decimal_Places")};
+    table.records = {
+        Record{1, "AUD", "Australian Dollar", "$", 1.0, 0, 0, 2},
+        Record{2, "USD", "US Dollar", "US$", 0.75, kAccountReceivable, kAccountPayable, 2},
+        Record{3, "EUR", "Euro", "\xE2\x82\xAC", 0.68, kAccountReceivable, 0, 2},
+        Record{4, "NZD", "New Zealand Dollar", "NZ$", 1.08, 0, kAccountPayable, 2},
+    };
+    return table;
+}
+
+} // namespace
+
+void AddLedgerTables(myobw::FileSpec& spec) {
+    spec.tables.push_back(ChartOfAccounts());
+    spec.tables.push_back(TaxCodes());
+    spec.tables.push_back(Currencies());
+}
+
+} // namespace sample

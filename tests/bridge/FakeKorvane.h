@@ -1,0 +1,75 @@
+#pragma once
+// A Korvane that answers from the test: it records every request with its wait
+// and replies through a function the test sets (by default: success, empty text).
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/AppleEvent.h"
+
+namespace kv::test {
+
+class FakeKorvane : public RequestTransport {
+  public:
+    EventReply Send(const EventRequest& request, ReplyWait wait) override {
+        sent.push_back(request);
+        waits.push_back(wait);
+        return answer ? answer(request) : EventReply{};
+    }
+
+    // Answers each "Eval" expression from the table (missing: empty text) and
+    // every other request with success.
+    void AnswerExpressions(std::vector<std::pair<std::string, std::string>> table) {
+        answer = [table = std::move(table)](const EventRequest& request) {
+            if (request.eventID == "Eval")
+                for (const auto& [expression, value] : table)
+                    if (request.params.at(0).items.at(0).text == expression)
+                        return EventReply{value, 0, ""};
+            return EventReply{};
+        };
+    }
+
+    std::vector<std::string> Expressions() const {
+        std::vector<std::string> expressions;
+        for (const EventRequest& request : sent)
+            if (request.eventID == "Eval")
+                expressions.push_back(request.params.at(0).items.at(0).text);
+        return expressions;
+    }
+
+    std::function<EventReply(const EventRequest&)> answer;
+    std::vector<EventRequest> sent;
+    std::vector<ReplyWait> waits;
+};
+
+// A fresh folder for one test, removed afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "kvbridge-" + std::to_string(::getpid()) + "-" +
+                           test->test_suite_name() + "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '_'); // parameterised test names
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+} // namespace kv::test

@@ -48,6 +48,9 @@ class MYOBField {
 
     // Decodes the bytes at offset into value_/valInt_; answers the bytes consumed.
     std::int64_t DecodeAt(const ByteSource& bytes, std::int64_t offset) const;
+    std::int64_t DecodeFlags(const ByteSource& bytes, std::int64_t offset) const;
+    // Bytes this field takes in the record whose copy of it starts at offset.
+    std::int64_t ConsumedWidth(const ByteSource& bytes, std::int64_t offset) const;
     void Refresh() const;
 
     mutable std::string value_;

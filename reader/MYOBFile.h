@@ -80,6 +80,8 @@ class MYOBFile {
     struct NoDialog {};
     MYOBFile(NoDialog, const Services& services, RunLog& log);
     bool OpenBytes(ByteSource bytes);
+    std::string TableNameBefore(std::int64_t datPointer) const;
+    void AddMasterTable(std::int64_t datPointer, std::int64_t idxPointer);
     void Advance(std::int64_t count);
 
     Services services_;

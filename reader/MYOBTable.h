@@ -80,19 +80,37 @@ class MYOBTable {
     friend class MYOBField;
     friend class MYOBFile;
 
-    struct WalkResult; // what a finished walk left, kept for later copies
+    struct WalkResult; // what a finished walk left, kept by the master for later copies
+    std::shared_ptr<const WalkResult> SavedWalk() const;
+    void AdoptWalk(const WalkResult& walk);
+    void LogWalkEnd();
+    bool EnterBlock(std::int64_t block);
+
+    // A record read decodes field 0 at once; the other fields decode when first
+    // looked at, from offsets worked out on demand.
     void ReadFieldsAt(std::int64_t dataPosition);
     void ClearFields();
-    std::int64_t FieldOffset(std::int64_t index);
+    void PrepareLayout();
+    std::int64_t FieldOffset(std::size_t index);
     void Materialize(const MYOBField& field);
 
     bool hasFieldDetails_ = false;
-    std::unordered_set<std::int64_t> blocksWalked_; // ends a chain that comes back
-    // The read that the fields show: its data position, the field offsets known
-    // so far, and a serial number fields compare against.
-    std::uint64_t readSerial_ = 0;
+    // Index blocks entered by the walk, so a chain that comes back ends it;
+    // shared with the master's saved walk until the walk goes on.
+    std::shared_ptr<std::unordered_set<std::int64_t>> blocksWalked_;
+    std::vector<std::string> walkLines_; // run-log lines of the last walk
+    std::shared_ptr<const WalkResult> walk_;
+
+    std::uint64_t readSerial_ = 0; // counts reads; a field shows the read it was decoded for
+    std::int64_t recordPosition_ = 0;
+    // Offsets of fields 0 .. fixedCount_ - 1 from the record's data position:
+    // every field before them has a fixed width.
+    std::vector<std::int64_t> fixedOffsets_;
+    std::size_t fixedCount_ = 0;
+    std::size_t layoutFor_ = static_cast<std::size_t>(-1); // Fields.size() the layout is for
+    // Offsets of the later fields of the current record, known up to walkedUpTo_.
     std::vector<std::int64_t> fieldOffsets_;
-    std::shared_ptr<const WalkResult> walk_; // master: the first walk, reused
+    std::size_t walkedUpTo_ = 0;
 };
 
 } // namespace kv

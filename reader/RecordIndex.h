@@ -27,6 +27,8 @@ class RecordIndex {
 
     // Adds key with the data position, or gives an existing key the new position.
     void Set(std::string_view key, std::int64_t dataPosition);
+    // The same for the key that is the decimal text of id.
+    void SetID(std::uint32_t id, std::int64_t dataPosition);
 
     std::size_t Count() const;
     bool HasKey(std::string_view key) const;

@@ -1,0 +1,106 @@
+#include "reader/ByteSource.h"
+
+#include <fcntl.h>
+#include <limits>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+// Closes the descriptor on every path out of FromPath.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::shared_ptr<const void> MapReadOnly(int fd, std::size_t size) {
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<const void>(
+        map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+}
+
+std::shared_ptr<const void> ReadWhole(int fd, std::size_t size) {
+    auto copy = std::make_shared<std::string>(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = ::pread(fd, copy->data() + done, size - done, static_cast<off_t>(done));
+        if (got <= 0)
+            return nullptr;
+        done += static_cast<std::size_t>(got);
+    }
+    return std::shared_ptr<const void>(copy, copy->data());
+}
+
+} // namespace
+
+std::optional<ByteSource> ByteSource::FromPath(const std::string& path) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    ByteSource source;
+    source.size_ = static_cast<std::size_t>(info.st_size);
+    if (source.size_ == 0)
+        return source;
+    source.owner_ = MapReadOnly(file.fd, source.size_);
+    if (!source.owner_)
+        source.owner_ = ReadWhole(file.fd, source.size_);
+    if (!source.owner_)
+        return std::nullopt;
+    source.data_ = static_cast<const std::uint8_t*>(source.owner_.get());
+    return source;
+}
+
+ByteSource ByteSource::FromBuffer(std::string_view bytes) {
+    auto copy = std::make_shared<std::string>(bytes);
+    ByteSource source;
+    source.size_ = copy->size();
+    source.data_ = reinterpret_cast<const std::uint8_t*>(copy->data());
+    source.owner_ = std::shared_ptr<const void>(copy, copy->data());
+    return source;
+}
+
+std::int64_t ByteSource::Advanced(std::int64_t offset, std::size_t by) {
+    auto step = static_cast<std::int64_t>(by);
+    return offset > std::numeric_limits<std::int64_t>::max() - step
+               ? std::numeric_limits<std::int64_t>::max()
+               : offset + step;
+}
+
+void ByteSource::CopyTo(std::int64_t offset, std::int64_t count, std::string& out) const {
+    out.assign(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
+    if (out.empty())
+        return;
+    // The part of [offset, offset + count) that lies inside the file.
+    std::int64_t end = Advanced(offset, out.size());
+    std::int64_t from = offset < 0 ? 0 : offset;
+    std::int64_t to = end < Length() ? end : Length();
+    if (from < to)
+        std::memcpy(out.data() + (from - offset), data_ + from,
+                    static_cast<std::size_t>(to - from));
+}
+
+std::string_view ByteSource::Tail(std::int64_t offset) const {
+    if (offset < 0 || offset >= Length())
+        return {};
+    return {reinterpret_cast<const char*>(data_) + offset,
+            size_ - static_cast<std::size_t>(offset)};
+}
+
+std::int64_t ByteSource::FindZero(std::int64_t offset) const {
+    std::string_view tail = Tail(offset);
+    if (tail.empty())
+        return offset; // outside the file every byte reads as 0
+    const void* zero = std::memchr(tail.data(), 0, tail.size());
+    return zero ? offset + (static_cast<const char*>(zero) - tail.data()) : Length();
+}
+
+} // namespace kv

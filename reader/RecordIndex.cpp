@@ -1,0 +1,225 @@
+#include "reader/RecordIndex.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+// The record ID of a plain decimal key ("0" or digits without a leading zero,
+// at most 4294967295); nothing for any other text.
+std::optional<std::uint32_t> PlainNumber(std::string_view key) {
+    if (key.empty() || key.size() > 10 || (key.size() > 1 && key.front() == '0'))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (error != std::errc() || end != key.data() + key.size() ||
+        value > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t Hash(std::uint32_t id) {
+    std::uint64_t h = id * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+} // namespace
+
+// Keys that are all plain numbers: (ID, data position) pairs in insertion order,
+// in chunks so that a long list never needs one large block nor a copy as it
+// grows. While the IDs rise, a look-up halves the list; the first ID out of
+// order builds an open-addressing hash of positions, kept from then on.
+class RecordIndex::Numeric {
+  public:
+    struct Entry {
+        std::uint32_t id;
+        std::uint32_t dataPosition;
+    };
+    static constexpr std::size_t kChunkBits = 12;
+    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+
+    std::size_t Count() const { return count_; }
+    const Entry& At(std::size_t position) const {
+        return chunks_[position >> kChunkBits][position & (kChunkSize - 1)];
+    }
+
+    std::optional<std::size_t> PositionOf(std::uint32_t id) const {
+        if (!hash_.empty()) {
+            for (std::size_t slot = Hash(id) & mask_; hash_[slot] != 0; slot = (slot + 1) & mask_)
+                if (At(hash_[slot] - 1).id == id)
+                    return hash_[slot] - 1;
+            return std::nullopt;
+        }
+        std::size_t low = 0, high = count_; // rising IDs: halve [low, high)
+        while (low < high) {
+            std::size_t middle = low + (high - low) / 2;
+            if (At(middle).id < id)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < count_ && At(low).id == id)
+            return low;
+        return std::nullopt;
+    }
+
+    void Set(std::uint32_t id, std::uint32_t dataPosition) {
+        bool rising = hash_.empty() && (count_ == 0 || At(count_ - 1).id < id);
+        if (!rising) {
+            if (auto position = PositionOf(id)) {
+                EntryAt(*position).dataPosition = dataPosition;
+                return;
+            }
+        }
+        Append(Entry{id, dataPosition});
+        if (!rising)
+            AddToHash(count_ - 1);
+    }
+
+    std::size_t MemoryBytes() const {
+        std::size_t bytes = chunks_.capacity() * sizeof(std::vector<Entry>);
+        for (const auto& chunk : chunks_)
+            bytes += chunk.capacity() * sizeof(Entry);
+        return bytes + hash_.capacity() * sizeof(std::uint32_t);
+    }
+
+  private:
+    Entry& EntryAt(std::size_t position) {
+        return chunks_[position >> kChunkBits][position & (kChunkSize - 1)];
+    }
+
+    void Append(Entry entry) {
+        if (chunks_.empty() || chunks_.back().size() == kChunkSize) {
+            chunks_.emplace_back();
+            if (chunks_.size() > 1)
+                chunks_.back().reserve(kChunkSize);
+        }
+        chunks_.back().push_back(entry);
+        ++count_;
+    }
+
+    // Adds the entry at position to the hash, building the hash on first use.
+    void AddToHash(std::size_t position) {
+        if (hash_.empty() || (count_ + 1) * 4 > hash_.size() * 3) {
+            std::size_t size = 64;
+            while (size * 3 < (count_ + 1) * 4 * 2)
+                size *= 2;
+            hash_.assign(size, 0);
+            mask_ = size - 1;
+            for (std::size_t i = 0; i < count_; ++i)
+                Place(i);
+            return;
+        }
+        Place(position);
+    }
+
+    void Place(std::size_t position) {
+        std::size_t slot = Hash(At(position).id) & mask_;
+        while (hash_[slot] != 0)
+            slot = (slot + 1) & mask_;
+        hash_[slot] = static_cast<std::uint32_t>(position + 1);
+    }
+
+    std::vector<std::vector<Entry>> chunks_;
+    std::size_t count_ = 0;
+    std::vector<std::uint32_t> hash_; // position + 1 per slot; 0 is free
+    std::size_t mask_ = 0;
+};
+
+RecordIndex::RecordIndex() : numeric_(std::make_unique<Numeric>()) {}
+RecordIndex::~RecordIndex() = default;
+
+void RecordIndex::Set(std::string_view key, std::int64_t dataPosition) {
+    if (numeric_) {
+        auto id = PlainNumber(key);
+        bool fits = dataPosition >= 0 && dataPosition <= std::numeric_limits<std::uint32_t>::max();
+        if (id && fits) {
+            numeric_->Set(*id, static_cast<std::uint32_t>(dataPosition));
+            return;
+        }
+        // The first key that is not a plain number: move to the dictionary.
+        texts_ = std::make_unique<OrderedDict<std::int64_t>>();
+        texts_->Reserve(numeric_->Count() + 1);
+        for (std::size_t i = 0; i < numeric_->Count(); ++i)
+            texts_->Set(std::to_string(numeric_->At(i).id), numeric_->At(i).dataPosition);
+        numeric_.reset();
+    }
+    texts_->Set(key, dataPosition);
+}
+
+void RecordIndex::SetID(std::uint32_t id, std::int64_t dataPosition) {
+    if (numeric_ && dataPosition >= 0 && dataPosition <= std::numeric_limits<std::uint32_t>::max())
+        numeric_->Set(id, static_cast<std::uint32_t>(dataPosition));
+    else
+        Set(std::to_string(id), dataPosition);
+}
+
+std::size_t RecordIndex::Count() const {
+    return numeric_ ? numeric_->Count() : texts_->Count();
+}
+
+bool RecordIndex::HasKey(std::string_view key) const {
+    return Find(key).has_value();
+}
+
+std::optional<std::int64_t> RecordIndex::Find(std::string_view key) const {
+    if (!numeric_) {
+        const std::int64_t* value = texts_->Find(key);
+        return value ? std::optional<std::int64_t>(*value) : std::nullopt;
+    }
+    auto id = PlainNumber(key);
+    if (!id)
+        return std::nullopt;
+    auto position = numeric_->PositionOf(*id);
+    if (!position)
+        return std::nullopt;
+    return numeric_->At(*position).dataPosition;
+}
+
+std::optional<std::int64_t> RecordIndex::FindID(std::int64_t id) const {
+    if (numeric_ && id >= 0 && id <= std::numeric_limits<std::uint32_t>::max()) {
+        auto position = numeric_->PositionOf(static_cast<std::uint32_t>(id));
+        if (!position)
+            return std::nullopt;
+        return numeric_->At(*position).dataPosition;
+    }
+    return Find(std::to_string(id));
+}
+
+std::int64_t RecordIndex::Value(std::string_view key) const {
+    auto value = Find(key);
+    if (!value)
+        throw MissingKeyError(key);
+    return *value;
+}
+
+std::string RecordIndex::Key(std::size_t position) const {
+    if (!numeric_)
+        return texts_->Key(position);
+    if (position >= numeric_->Count())
+        throw std::out_of_range("record list position");
+    return std::to_string(numeric_->At(position).id);
+}
+
+std::int64_t RecordIndex::ValueAt(std::size_t position) const {
+    if (!numeric_)
+        return texts_->ValueAt(position);
+    if (position >= numeric_->Count())
+        throw std::out_of_range("record list position");
+    return numeric_->At(position).dataPosition;
+}
+
+std::size_t RecordIndex::MemoryBytes() const {
+    if (numeric_)
+        return sizeof(*this) + sizeof(Numeric) + numeric_->MemoryBytes();
+    std::size_t bytes = sizeof(*this);
+    for (const auto& [key, value] : *texts_)
+        bytes += sizeof(key) + sizeof(value) + key.capacity() + 48; // entry and its hash node
+    return bytes;
+}
+
+} // namespace kv

@@ -1,0 +1,129 @@
+#include "StandinProcess.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/KorvaneRequests.h"
+
+extern char** environ;
+
+namespace kv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Joined(const std::vector<std::string>& codes) {
+    std::string text;
+    for (const std::string& code : codes)
+        text += (text.empty() ? "" : ",") + code;
+    return text;
+}
+
+std::filesystem::path MakePrivateFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvstandin-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a folder for the stand-in");
+    return pattern;
+}
+
+EventRequest VersionRequest() {
+    return {korvane::kVersion.eventClass, korvane::kVersion.eventID, korvane::kKorvaneSignature,
+            {{korvane::kVersionSelector, {}}}};
+}
+
+// Waits up to limit for the child to end; true when it has.
+bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || done < 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+} // namespace
+
+StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePrivateFolder()) {
+    std::vector<std::string> arguments = {KV_STANDIN_PATH, "--socket", SocketPath(),
+                                          "--request-log", (folder_ / "requests.log").string()};
+    const auto add = [&](const char* option, const std::string& value) {
+        if (!value.empty()) {
+            arguments.push_back(option);
+            arguments.push_back(value);
+        }
+    };
+    add("--version", options.version);
+    add("--locale", options.locale);
+    add("--tax-codes", Joined(options.taxCodes));
+    add("--control-accounts", Joined(options.controlAccounts));
+    for (const std::string& map : options.failingMaps)
+        add("--fail-import", map);
+
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, KV_STANDIN_PATH, nullptr, nullptr, argv.data(), environ) != 0) {
+        std::filesystem::remove_all(folder_);
+        throw std::runtime_error("cannot start " + std::string(KV_STANDIN_PATH));
+    }
+
+    SocketTransport probe(SocketPath(), 1000ms);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (probe.Send(VersionRequest(), ReplyWait::Limited).error != 0) {
+        if (WaitForExit(pid_, 0ms) || std::chrono::steady_clock::now() >= deadline) {
+            Stop();
+            std::filesystem::remove_all(folder_);
+            throw std::runtime_error("the Korvane stand-in did not start");
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+StandinProcess::~StandinProcess() {
+    Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string StandinProcess::SocketPath() const { return (folder_ / "KRVN.sock").string(); }
+
+std::shared_ptr<SocketTransport>
+StandinProcess::Transport(std::chrono::milliseconds replyLimit) const {
+    return std::make_shared<SocketTransport>(SocketPath(), replyLimit);
+}
+
+std::vector<std::string> StandinProcess::RequestLog() const {
+    std::vector<std::string> lines;
+    std::ifstream in(folder_ / "requests.log");
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void StandinProcess::Stop() {
+    if (pid_ < 0)
+        return;
+    SocketTransport(SocketPath(), 2000ms)
+        .Send({korvane::kQuit.eventClass, korvane::kQuit.eventID, korvane::kKorvaneSignature, {}},
+              ReplyWait::Limited);
+    if (!WaitForExit(pid_, 5000ms)) {
+        ::kill(pid_, SIGKILL);
+        WaitForExit(pid_, 5000ms);
+    }
+    pid_ = -1;
+    std::error_code ignored;
+    std::filesystem::remove(SocketPath(), ignored);
+}
+
+} // namespace kv::test

@@ -1,0 +1,48 @@
+#pragma once
+// Starts the Korvane stand-in for a test: its own socket and request log in a
+// private temporary folder, the options the test asks for; waits until it
+// answers, and stops it (and removes the folder) when the object goes.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/SocketTransport.h"
+
+namespace kv::test {
+
+struct StandinOptions {
+    std::string version;                      // the "version" answer; empty: the stand-in's own
+    std::string locale;                       // the locale answer; empty: the stand-in's own
+    std::vector<std::string> taxCodes;        // of new documents; empty: the stand-in's own
+    std::vector<std::string> controlAccounts; // of new documents; empty: the stand-in's own
+    std::vector<std::string> failingMaps;     // imports with these maps are refused
+};
+
+class StandinProcess {
+  public:
+    explicit StandinProcess(const StandinOptions& options = {});
+    ~StandinProcess();
+    StandinProcess(const StandinProcess&) = delete;
+    StandinProcess& operator=(const StandinProcess&) = delete;
+
+    // The private folder (a good place for test documents) and the socket in it.
+    const std::filesystem::path& Folder() const { return folder_; }
+    std::string SocketPath() const;
+    // A transport to this stand-in.
+    std::shared_ptr<SocketTransport>
+    Transport(std::chrono::milliseconds replyLimit = SocketTransport::kDefaultReplyLimit) const;
+    // Every request and reply so far, one line each (format: korvane_standin/RequestLog.h).
+    std::vector<std::string> RequestLog() const;
+    // Stops the stand-in now, as a Korvane that quit; requests then fail with -9999.
+    void Stop();
+
+  private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+};
+
+} // namespace kv::test

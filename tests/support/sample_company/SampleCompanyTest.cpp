@@ -1,0 +1,144 @@
+// The sample company read back through the reader: the tables and values the
+// conversion steps and the inspector rely on come out as written.
+#include "SampleCompany.h"
+
+#include "platform/Services.h"
+#include "reader/MYOBFile.h"
+#include "reader/MYOBTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordedMessages : public kv::MessageBoxes {
+  public:
+    void Show(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+class RecordedLog : public kv::RunLog {
+  public:
+    void Log(const std::string& line) override { text += line + "\n"; }
+    void Append(const std::string& more) override { text += more; }
+    std::string text;
+};
+
+class SampleCompanyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        bytes = myobw::WriteBytes(sample::SampleCompany({.auditRecords = 600}));
+        kv::Services services = kv::DefaultServices();
+        services.messages = &messages;
+        file = kv::MYOBFile::OpenBuffer(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), services,
+            log);
+        ASSERT_TRUE(file && file->IsOpen());
+    }
+
+    // Every record of a table as field name to value text, in record-list order.
+    std::vector<std::map<std::string, std::string>> Rows(const std::string& name) {
+        auto table = file->GetTable(name);
+        std::vector<std::map<std::string, std::string>> rows;
+        while (table->ReadRecord(true, -1)) {
+            auto& row = rows.emplace_back();
+            for (const auto& field : table->Fields)
+                row[field->FieldName] = field->FieldValue();
+        }
+        return rows;
+    }
+
+    myobw::Bytes bytes;
+    RecordedMessages messages;
+    RecordedLog log;
+    std::shared_ptr<kv::MYOBFile> file;
+};
+
+TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
+    EXPECT_EQ(file->getTableNames(), "chacc\ntxcod\ncurcy\ntypes\naddr\naudit\n");
+    EXPECT_EQ(file->FileSize, static_cast<std::int64_t>(bytes.size()));
+    for (const std::string& name : file->TableNames())
+        file->GetTable(name);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(log.text, "");
+}
+
+TEST_F(SampleCompanyTest, LedgerTablesReadBackAsTheStepsExpect) {
+    auto accounts = Rows("chacc");
+    ASSERT_EQ(accounts.size(), 39u);
+    EXPECT_EQ(accounts[3]["Record_ID"], "4");
+    EXPECT_EQ(accounts[3]["Name"], "Cheque Account");
+    EXPECT_EQ(accounts[3]["Account_Number"], "1110");
+    EXPECT_EQ(accounts[3]["subAcctType"], "1");
+    EXPECT_EQ(accounts[3]["Aggregate"], "0");
+    EXPECT_EQ(accounts[3]["TaxCode"], "2");
+    EXPECT_EQ(accounts[3]["Pre_Activity"], "600.00");
+    EXPECT_EQ(accounts[3]["Activity00"], "606.25");
+    EXPECT_EQ(accounts[8]["Currency_Exchange_Account"], "10");
+    EXPECT_EQ(accounts[0]["Parent"], "0");
+    EXPECT_EQ(accounts[1]["Aggregate"], "1");
+    EXPECT_NE(accounts[0].find("Post_Activity"), accounts[0].end());
+    EXPECT_EQ(accounts[0]["Last_Modified"], std::to_string(myobw::JulianDay(2011, 6, 30)));
+
+    auto taxCodes = Rows("txcod");
+    ASSERT_EQ(taxCodes.size(), 7u);
+    EXPECT_EQ(taxCodes[0]["Code"], "GST");
+    EXPECT_EQ(taxCodes[0]["Rate"], "10.00");
+    EXPECT_EQ(taxCodes[1]["Rate"], ".00");
+
+    auto currencies = Rows("curcy");
+    ASSERT_EQ(currencies.size(), 4u);
+    EXPECT_EQ(currencies[1]["Code"] + "@" + currencies[1]["Exchange_Rate"] + "@" +
+                  currencies[1]["Link_AR"] + "@" + currencies[1]["Link_AP"],
+              "USD@.75@6@15");
+    EXPECT_EQ(currencies[2]["Symbol"], "?") << "a character beyond ISO 8859-1";
+}
+
+TEST_F(SampleCompanyTest, EveryFieldEncodingDecodes) {
+    auto rows = Rows("types");
+    ASSERT_EQ(rows.size(), 3u);
+    const std::map<std::string, std::string> expected = {
+        {"Small", "7"},          {"SmallAlt", "65535"},
+        {"Count", "4294967295"}, {"Entered", "2454102"},
+        {"At", "1:30"},          {"Amount", "1234.50"},
+        {"Status", "2345"},      {"Bits", "000000000000000000000001"},
+        {"Days", "~1~2"},        {"Blob", ""},
+        {"Code", "ABC"},         {"Memo", "Caf\xC3\xA9 au lait"},
+        {"Nothing", ""},         {"Closing", "last"}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(rows[0][name], value) << name;
+    EXPECT_EQ(rows[1]["At"], "23:59");
+    EXPECT_EQ(rows[1]["Amount"], "-.50");
+    EXPECT_EQ(rows[1]["Status"], "001A");
+    EXPECT_EQ(rows[1]["Bits"], "100000000000000000000001");
+    EXPECT_EQ(rows[1]["Blob"], "00 1A FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(rows[1]["Code"], "AB CD");
+    EXPECT_EQ(rows[1]["Memo"], "Line one line two");
+    EXPECT_EQ(rows[2]["Days"], "~8~365");
+    EXPECT_EQ(rows[2]["Code"], "A");
+    EXPECT_EQ(rows[2]["Memo"], "Tab\tinside");
+}
+
+TEST_F(SampleCompanyTest, AddressStreetFillsThreeColumns) {
+    auto rows = Rows("addr");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["String1"], "1 High St\tSuite 2\t");
+    EXPECT_EQ(rows[2]["String1"], "Level 4\t22 Queen St\tRear entrance Dock 3");
+    EXPECT_EQ(rows[3]["String1"], "\t\t");
+    EXPECT_EQ(rows[0]["City"], "Melbourne");
+}
+
+TEST_F(SampleCompanyTest, GeneratedAuditTrailIsListedInOrderAcrossBlocks) {
+    auto audit = file->GetTable("audit");
+    std::int64_t expectedId = 0;
+    while (audit->ReadRecord(true, -1))
+        ASSERT_EQ(audit->RecordID, ++expectedId);
+    EXPECT_EQ(expectedId, 600);
+    audit->gotoRecord(321);
+    EXPECT_EQ(audit->GetNamedFieldSet("Reference")->FieldValue(), "AT100320");
+}
+
+} // namespace

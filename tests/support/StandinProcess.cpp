@@ -33,7 +33,9 @@ std::filesystem::path MakePrivateFolder() {
 }
 
 EventRequest VersionRequest() {
-    return {korvane::kVersion.eventClass, korvane::kVersion.eventID, korvane::kKorvaneSignature,
+    return {korvane::kVersion.eventClass,
+            korvane::kVersion.eventID,
+            korvane::kKorvaneSignature,
             {{korvane::kVersionSelector, {}}}};
 }
 
@@ -96,7 +98,9 @@ StandinProcess::~StandinProcess() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string StandinProcess::SocketPath() const { return (folder_ / "KRVN.sock").string(); }
+std::string StandinProcess::SocketPath() const {
+    return (folder_ / "KRVN.sock").string();
+}
 
 std::shared_ptr<SocketTransport>
 StandinProcess::Transport(std::chrono::milliseconds replyLimit) const {

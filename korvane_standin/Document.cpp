@@ -1,0 +1,98 @@
+#include "korvane_standin/Document.h"
+
+#include "korvane_standin/RecordKinds.h"
+#include "platform/KorvaneRequests.h"
+
+namespace kv::standin {
+namespace {
+
+constexpr const char* kFormatKey = "format";
+constexpr const char* kFormat = "Korvane stand-in document 1";
+
+} // namespace
+
+Document::Document(std::filesystem::path path, bool create)
+    : path_(std::move(path)), db_(path_.string(), create) {}
+
+bool Document::IsStandinDocument(const std::filesystem::path& path) {
+    try {
+        Database db(path.string(), false);
+        Statement query(db.Handle(), "SELECT value FROM document_info WHERE key = ?1");
+        query.Bind(1, std::string_view(kFormatKey));
+        return query.Step() && query.Text(0) == kFormat;
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+std::unique_ptr<Document> Document::Create(const std::filesystem::path& path,
+                                           const DocumentSeed& seed, const std::string& balanceDate,
+                                           const std::string& currentPeriod) {
+    std::error_code error;
+    if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
+        throw DocumentError("no folder for a document at " + path.string());
+    if (std::filesystem::exists(path, error)) {
+        if (!IsStandinDocument(path))
+            throw DocumentError("a file that is not a Korvane document is at " + path.string());
+        std::filesystem::remove(path, error);
+        if (error)
+            throw DocumentError("cannot replace " + path.string());
+    }
+    std::unique_ptr<Document> document(new Document(path, true));
+    Database& db = document->db_;
+    db.Execute(DocumentSchema().c_str());
+    Transaction transaction(db);
+    Statement info(db.Handle(), "INSERT INTO document_info (key, value) VALUES (?1, ?2)");
+    const std::pair<std::string_view, std::string_view> facts[] = {
+        {kFormatKey, kFormat}, {"balance_date", balanceDate}, {"current_period", currentPeriod}};
+    for (const auto& [key, value] : facts)
+        info.Bind(1, key).Bind(2, value).Run();
+    Statement taxCode(db.Handle(), "INSERT INTO tax_code (code) VALUES (?1)");
+    for (const std::string& code : seed.taxCodes)
+        taxCode.Bind(1, code).Run();
+    Statement account(db.Handle(),
+                      "INSERT INTO account (code, name, is_header) VALUES (?1, ?1, '0')");
+    for (const std::string& code : seed.controlAccounts)
+        account.Bind(1, code).Run();
+    transaction.Commit();
+    return document;
+}
+
+std::unique_ptr<Document> Document::Open(const std::filesystem::path& path) {
+    if (!path.is_absolute() || !IsStandinDocument(path))
+        throw DocumentError("not a Korvane document: " + path.string());
+    return std::unique_ptr<Document>(new Document(path, false));
+}
+
+std::filesystem::path Document::PluginsFolder() const {
+    return path_.parent_path() / korvane::kCustomPluginsFolder;
+}
+
+std::vector<std::string> Document::TaxCodes() {
+    std::vector<std::string> codes;
+    Statement query(db_.Handle(), "SELECT code FROM tax_code ORDER BY rowid");
+    while (query.Step())
+        codes.push_back(query.Text(0));
+    return codes;
+}
+
+std::optional<std::string> Document::AccountCode(const std::string& code) {
+    Statement query(db_.Handle(), "SELECT code FROM account WHERE code = ?1");
+    query.Bind(1, code);
+    if (!query.Step())
+        return std::nullopt;
+    return query.Text(0);
+}
+
+std::string Document::AccountOfProduct(const std::string& code, ProductAccount which) {
+    static constexpr const char* kQueries[] = {
+        "SELECT cog_acct FROM product WHERE code = ?1",
+        "SELECT sales_acct FROM product WHERE code = ?1",
+        "SELECT stock_acct FROM product WHERE code = ?1",
+    };
+    Statement query(db_.Handle(), kQueries[static_cast<int>(which)]);
+    query.Bind(1, code);
+    return query.Step() ? query.Text(0) : std::string();
+}
+
+} // namespace kv::standin

@@ -1,0 +1,58 @@
+#pragma once
+// The one document the stand-in holds open: an SQLite file at the path the
+// make-new request names (sqlite3 reads it). A new document holds the tax codes
+// and control accounts it was made with.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "korvane_standin/Sqlite.h"
+
+namespace kv::standin {
+
+class DocumentError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ProductAccount { Cost, Sales, Stock };
+
+struct DocumentSeed {
+    std::vector<std::string> taxCodes;
+    std::vector<std::string> controlAccounts;
+};
+
+class Document {
+  public:
+    // Makes a new document at path, replacing a stand-in document there; any
+    // other file there is left alone and the making fails (DocumentError).
+    static std::unique_ptr<Document> Create(const std::filesystem::path& path,
+                                            const DocumentSeed& seed,
+                                            const std::string& balanceDate,
+                                            const std::string& currentPeriod);
+    // Opens an existing stand-in document (DocumentError when it is none).
+    static std::unique_ptr<Document> Open(const std::filesystem::path& path);
+
+    const std::filesystem::path& Path() const { return path_; }
+    // "Korvane Custom Plug-Ins" beside the document.
+    std::filesystem::path PluginsFolder() const;
+    std::vector<std::string> TaxCodes();
+    // The stored code of the account, or nothing when there is none.
+    std::optional<std::string> AccountCode(const std::string& code);
+    // One of a product's accounts; empty when the product or the account is missing.
+    std::string AccountOfProduct(const std::string& code, ProductAccount which);
+    Database& Data() { return db_; }
+
+  private:
+    Document(std::filesystem::path path, bool create);
+    static bool IsStandinDocument(const std::filesystem::path& path);
+
+    std::filesystem::path path_;
+    Database db_;
+};
+
+} // namespace kv::standin

@@ -1,0 +1,34 @@
+#pragma once
+// The stand-in's log of every request and reply, for tests and for a person
+// watching a run. One line each:
+//   > KRVN Eval ----=text:"version"
+//   < 0 "8.0.1"
+//   < 1003 "" ! unknown expression: Lookup(`a`)
+// Texts are quoted with \\, \", \t, \n and \r escaped. A damaged frame logs
+//   > damaged: <why>
+
+#include <fstream>
+#include <string>
+
+#include "korvane_standin/Standin.h"
+#include "platform/AppleEvent.h"
+
+namespace kv::standin {
+
+std::string DescribeRequest(const EventRequest& request);
+std::string DescribeReply(const Answer& answer);
+
+class RequestLog {
+  public:
+    // An empty path logs nothing.
+    explicit RequestLog(const std::string& path);
+    void Request(const EventRequest& request);
+    void Damaged(const std::string& why);
+    void Reply(const Answer& answer);
+
+  private:
+    void Line(const std::string& line);
+    std::ofstream out_;
+};
+
+} // namespace kv::standin

@@ -1,0 +1,74 @@
+#pragma once
+// A thin owner of an SQLite connection and its prepared statements. Values
+// always travel as bound parameters; the SQL texts are the stand-in's own
+// constants, never built from what a request carries.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kv::standin {
+
+class SqlError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Statement {
+  public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters count from 1.
+    Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, double value);
+    Statement& Bind(int index, std::int64_t value);
+    // True while a row is in hand; false when done.
+    bool Step();
+    // Runs a statement that answers no rows, then readies it for the next run.
+    void Run();
+    void Reset();
+    std::string Text(int column) const;
+    double Real(int column) const;
+    std::int64_t Integer(int column) const;
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+class Database {
+  public:
+    // Opens (create: makes) the SQLite file at path.
+    Database(const std::string& path, bool create);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs one or more fixed SQL statements without parameters.
+    void Execute(const char* sql);
+    sqlite3* Handle() const { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// One transaction: rolled back unless committed, so an import lands whole or not at all.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void Commit();
+
+  private:
+    Database& db_;
+    bool open_ = true;
+};
+
+} // namespace kv::standin

@@ -1,0 +1,261 @@
+#include "korvane_standin/Standin.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "korvane_standin/Expression.h"
+#include "korvane_standin/ImportMap.h"
+#include "korvane_standin/Importer.h"
+#include "platform/KorvanePath.h"
+#include "platform/KorvaneRequests.h"
+#include "platform/Text.h"
+
+namespace kv::standin {
+
+using namespace korvane;
+
+namespace {
+
+// A request that fails: Korvane's error number, and why.
+struct Refusal {
+    std::int64_t error;
+    std::string why;
+};
+
+bool Is(const EventRequest& request, EventCode code) {
+    return request.eventClass == code.eventClass && request.eventID == code.eventID;
+}
+
+// The one item of a parameter; nullptr when the parameter is absent. A list of
+// any other length is a damaged request.
+const EventItem* ItemOf(const EventRequest& request, std::string_view keyword) {
+    for (const EventParam& param : request.params) {
+        if (param.keyword != keyword)
+            continue;
+        if (param.items.size() != 1)
+            throw Refusal{kErrBadParameters, "parameter " + param.keyword + " is not one item"};
+        return &param.items.front();
+    }
+    return nullptr;
+}
+
+const EventItem& Required(const EventRequest& request, std::string_view keyword,
+                          EventItem::Kind kind) {
+    const EventItem* item = ItemOf(request, keyword);
+    if (item == nullptr || item->kind != kind)
+        throw Refusal{kErrBadParameters,
+                      "parameter " + std::string(keyword) + " missing or of the wrong kind"};
+    return *item;
+}
+
+std::string OptionalText(const EventRequest& request, std::string_view keyword) {
+    const EventItem* item = ItemOf(request, keyword);
+    if (item == nullptr)
+        return {};
+    if (item->kind != EventItem::Kind::Text)
+        throw Refusal{kErrBadParameters, "parameter " + std::string(keyword) + " is not a text"};
+    return item->text;
+}
+
+std::filesystem::path AbsolutePath(const EventItem& file) {
+    const std::filesystem::path path(file.text);
+    if (!path.is_absolute())
+        throw Refusal{kErrFileNotFound, "not an absolute path: " + file.text};
+    return path;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw Refusal{kErrFileNotFound, "no file at " + path.string()};
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in)
+        throw Refusal{kErrFileNotFound, "cannot read " + path.string()};
+    return text.str();
+}
+
+std::string WithoutMapExtension(std::string_view mapName) {
+    std::string name(mapName);
+    if (EndsWithCaseBlind(name, ".impo"))
+        name.resize(name.size() - 5);
+    return name;
+}
+
+// A map file's name must stay inside the Import Maps folder.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {}
+
+Standin::~Standin() = default;
+
+Answer Standin::Handle(const EventRequest& request) {
+    Answer answer;
+    try {
+        if (request.target != kKorvaneSignature)
+            throw Refusal{kErrNotHandled, "addressed to " + request.target};
+        if (Is(request, kEvaluate))
+            answer.reply.directObject = Evaluate(request);
+        else if (Is(request, kImport))
+            answer.reply.directObject = Import(request);
+        else if (Is(request, kExport))
+            answer.reply.directObject = Export(request);
+        else if (Is(request, kMakeNew))
+            answer.reply.directObject = MakeNew(request);
+        else if (Is(request, kOpen))
+            answer.reply.directObject = Open(request);
+        else if (Is(request, kVersion))
+            answer.reply.directObject = settings_.version;
+        else if (Is(request, kGetLocale))
+            answer.reply.directObject = settings_.locale;
+        else if (Is(request, kQuit))
+            quit_ = true;
+        else
+            throw Refusal{kErrNotHandled, "not handled"};
+    } catch (const Refusal& refusal) {
+        answer.reply = EventReply{};
+        answer.reply.error = refusal.error;
+        answer.note = refusal.why;
+    }
+    return answer;
+}
+
+Document& Standin::OpenDocument() {
+    if (!document_)
+        throw Refusal{kErrNoDocument, "no document is open"};
+    return *document_;
+}
+
+std::string Standin::Evaluate(const EventRequest& request) {
+    const std::string& text = Required(request, kDirectObject, EventItem::Kind::Text).text;
+    const std::optional<Expression> expression = ParseExpression(text);
+    if (!expression)
+        throw Refusal{kErrBadExpression, "unknown expression: " + text};
+    switch (expression->kind) {
+    case Expression::Kind::Version:
+        return settings_.version;
+    case Expression::Kind::DocumentPath:
+        return document_ ? document_->Path().string() : std::string();
+    case Expression::Kind::DocumentName:
+        return document_ ? document_->Path().filename().string() : std::string();
+    case Expression::Kind::CustomPluginsPath: {
+        std::error_code error;
+        if (!document_ || !std::filesystem::is_directory(document_->PluginsFolder(), error))
+            return {};
+        return PosixToKorvanePath(document_->PluginsFolder().string());
+    }
+    case Expression::Kind::AccountCode:
+        return OpenDocument().AccountCode(expression->code).value_or("");
+    case Expression::Kind::ProductAccount:
+        return OpenDocument().AccountOfProduct(expression->code, expression->account);
+    }
+    return {};
+}
+
+void Standin::RejectImport(std::int64_t error, const std::vector<std::string>& problems) {
+    const std::filesystem::path plugins = document_->PluginsFolder();
+    std::error_code fileError;
+    if (std::filesystem::is_directory(plugins, fileError)) {
+        const std::filesystem::path scripts = plugins / kScriptsFolder;
+        std::filesystem::create_directory(scripts, fileError);
+        std::ofstream log(scripts / kImportErrorLog, std::ios::binary | std::ios::trunc);
+        for (const std::string& problem : problems)
+            log << problem << '\n';
+    }
+    throw Refusal{error, problems.empty() ? "import refused" : problems.front()};
+}
+
+std::string Standin::Import(const EventRequest& request) {
+    OpenDocument();
+    const std::string mapName = Required(request, kMapName, EventItem::Kind::Text).text;
+    const EventItem* source = ItemOf(request, kDirectObject);
+    if (source == nullptr || source->kind == EventItem::Kind::Boolean)
+        throw Refusal{kErrBadParameters, "nothing to import"};
+    const std::string data =
+        source->kind == EventItem::Kind::File ? ReadWholeFile(AbsolutePath(*source)) : source->text;
+
+    for (const std::string& failing : settings_.failingMaps)
+        if (EqualsCaseBlind(WithoutMapExtension(failing), WithoutMapExtension(mapName)))
+            RejectImport(kErrImportRejected,
+                         {"Import with map " + mapName + " refused (injected fault)"});
+
+    ImportMap map;
+    if (const ImportMap* builtIn = BuiltInMap(mapName)) {
+        map = *builtIn;
+    } else {
+        const std::filesystem::path file = document_->PluginsFolder() / kImportMapsFolder / mapName;
+        try {
+            if (mapName.starts_with(":/") || !IsPlainFileName(mapName))
+                throw MapError("no import map is named " + mapName);
+            map = ParseImportMap(ReadWholeFile(file));
+        } catch (const Refusal&) {
+            RejectImport(kErrBadMap, {"Import map " + mapName + " not found"});
+        } catch (const MapError& error) {
+            RejectImport(kErrBadMap, {"Import map " + mapName + ": " + error.what()});
+        }
+    }
+
+    ImportOutcome outcome;
+    try {
+        outcome = ImportRows(document_->Data(), map, data);
+    } catch (const SqlError& error) {
+        RejectImport(kErrImportRejected,
+                     {std::string("The rows could not be stored: ") + error.what()});
+    }
+    if (!outcome.Accepted())
+        RejectImport(kErrImportRejected, outcome.problems);
+    return std::to_string(outcome.rows);
+}
+
+std::string Standin::Export(const EventRequest& request) {
+    const std::string& what = Required(request, kDirectObject, EventItem::Kind::Text).text;
+    if (!EqualsCaseBlind(what, "taxrate#[taxcode],") || OptionalText(request, kExportSource) != "1")
+        throw Refusal{kErrBadExpression, "unknown export: " + what};
+    std::string answer;
+    for (const std::string& code : OpenDocument().TaxCodes())
+        answer += code + ",";
+    const EventItem* output = ItemOf(request, kExportFile);
+    if (output == nullptr)
+        return answer;
+    if (output->kind != EventItem::Kind::File)
+        throw Refusal{kErrBadParameters, "the output is not a file"};
+    std::ofstream out(AbsolutePath(*output), std::ios::binary | std::ios::trunc);
+    out << answer;
+    if (!out)
+        throw Refusal{kErrFileNotFound, "cannot write " + output->text};
+    return {};
+}
+
+std::string Standin::MakeNew(const EventRequest& request) {
+    const std::filesystem::path path =
+        AbsolutePath(Required(request, kNewDocument, EventItem::Kind::File));
+    const std::string balanceDate = OptionalText(request, kBalanceDate);
+    const std::string currentPeriod = OptionalText(request, kCurrentPeriod);
+    if (document_ && document_->Path() == path)
+        document_.reset(); // made anew: let go of the old one first
+    try {
+        document_ = Document::Create(path, settings_.seed, balanceDate, currentPeriod);
+    } catch (const std::exception& error) {
+        throw Refusal{kErrCannotMakeDocument, error.what()};
+    }
+    return {};
+}
+
+std::string Standin::Open(const EventRequest& request) {
+    const std::filesystem::path path =
+        AbsolutePath(Required(request, kDirectObject, EventItem::Kind::File));
+    try {
+        document_ = Document::Open(path);
+    } catch (const std::exception& error) {
+        throw Refusal{kErrCannotMakeDocument, error.what()};
+    }
+    return {};
+}
+
+} // namespace kv::standin

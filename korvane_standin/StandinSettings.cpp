@@ -1,0 +1,62 @@
+#include "korvane_standin/StandinSettings.h"
+
+#include "platform/KorvaneRequests.h"
+#include "platform/SocketTransport.h"
+#include "platform/Text.h"
+
+namespace kv::standin {
+namespace {
+
+// A comma-separated list of codes, none of them empty.
+std::optional<std::vector<std::string>> CodeList(const std::string& text) {
+    std::vector<std::string> codes;
+    for (const std::string& part : Split(text, ",")) {
+        std::string code = Trim(part);
+        if (code.empty())
+            return std::nullopt;
+        codes.push_back(std::move(code));
+    }
+    return codes;
+}
+
+} // namespace
+
+std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arguments,
+                                             std::string& problem) {
+    StandinSettings settings;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (i + 1 >= arguments.size()) {
+            problem = "unknown option or missing value: " + option;
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        if (option == "--socket") {
+            settings.socketPath = value;
+        } else if (option == "--version") {
+            settings.version = value;
+        } else if (option == "--locale") {
+            settings.locale = value;
+        } else if (option == "--tax-codes" || option == "--control-accounts") {
+            auto codes = CodeList(value);
+            if (!codes) {
+                problem = option + " needs codes separated by commas: " + value;
+                return std::nullopt;
+            }
+            (option == "--tax-codes" ? settings.seed.taxCodes : settings.seed.controlAccounts) =
+                std::move(*codes);
+        } else if (option == "--request-log") {
+            settings.requestLog = value;
+        } else if (option == "--fail-import") {
+            settings.failingMaps.push_back(value);
+        } else {
+            problem = "unknown option: " + option;
+            return std::nullopt;
+        }
+    }
+    if (settings.socketPath.empty())
+        settings.socketPath = SocketPathFor(korvane::kKorvaneSignature);
+    return settings;
+}
+
+} // namespace kv::standin

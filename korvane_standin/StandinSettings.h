@@ -1,0 +1,32 @@
+#pragma once
+// The stand-in's start options:
+//   --socket PATH            where to listen (default: the transport's path for "KRVN")
+//   --version TEXT           the answer to "version" (default "8.0.1")
+//   --locale TEXT            the locale answer (default "AU")
+//   --tax-codes A,B          the tax codes of new documents (default "G,E")
+//   --control-accounts A,B   the accounts of new documents (default "PL,SETUP,GSTPAID,GSTREC")
+//   --request-log FILE       every request and reply, one line each
+//   --fail-import MAP        refuse every import with this map (may repeat)
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korvane_standin/Document.h"
+
+namespace kv::standin {
+
+struct StandinSettings {
+    std::string socketPath;
+    std::string version = "8.0.1";
+    std::string locale = "AU";
+    DocumentSeed seed{{"G", "E"}, {"PL", "SETUP", "GSTPAID", "GSTREC"}};
+    std::string requestLog;
+    std::vector<std::string> failingMaps;
+};
+
+// Nothing, with problem set, when the arguments are not understood.
+std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arguments,
+                                             std::string& problem);
+
+} // namespace kv::standin

@@ -1,0 +1,153 @@
+// What the stand-in answers to the expressions, the export and the other events.
+
+#include "StandinFixture.h"
+
+#include <fstream>
+
+#include "platform/KorvanePath.h"
+
+namespace kv::standin::test {
+namespace {
+
+using namespace korvane;
+
+class Answers : public StandinTest {
+  protected:
+    Answers()
+        : StandinTest({"7.2.1", "NZ", {"GST", "FRE"}, {"PL", "SETUP", "TAXPAID", "TAXREC"}, {}}) {}
+};
+
+TEST_F(Answers, VersionAndLocaleFollowTheStartOptions) {
+    EXPECT_EQ(Eval("version").directObject, "7.2.1");
+    EXPECT_EQ(Send(Request(kVersion, {{kVersionSelector, {}}})).directObject, "7.2.1");
+    EXPECT_EQ(Send(Request(kGetLocale)).directObject, "NZ");
+}
+
+TEST_F(Answers, DocumentPathAndNameAreEmptyUntilADocumentIsOpen) {
+    EXPECT_EQ(Eval("platformdocumentpath").directObject, "");
+    EXPECT_EQ(Eval("documentName").directObject, "");
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    for (const char* form : {"PlatformDocumentPath", "platformdocumentpath"}) {
+        const EventReply reply = Eval(form);
+        EXPECT_EQ(reply.error, 0);
+        EXPECT_EQ(reply.directObject, document_.string());
+    }
+    EXPECT_EQ(Eval("documentName").directObject, "Books.korvane");
+}
+
+TEST_F(Answers, CustomPluginsPathIsTheFolderBesideTheDocumentInKorvaneForm) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    EXPECT_EQ(Eval("CustomPluginsPath").directObject, PosixToKorvanePath(plugins_.string()));
+    std::filesystem::remove_all(plugins_);
+    EXPECT_EQ(Eval("CustomPluginsPath").directObject, "");
+}
+
+TEST_F(Answers, ExportListsTheTaxCodesOfTheDocumentEachWithAComma) {
+    const EventRequest exportCodes = Request(
+        kExport, {TextParam(kDirectObject, "taxrate#[taxcode],"), TextParam(kExportSource, "1")});
+    EXPECT_EQ(Send(exportCodes).error, kErrNoDocument);
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    const EventReply reply = Send(exportCodes);
+    EXPECT_EQ(reply.error, 0);
+    EXPECT_EQ(reply.directObject, "GST,FRE,");
+
+    const std::filesystem::path output = books_ / "codes.txt";
+    EventRequest toFile = exportCodes;
+    toFile.params.push_back(FileParam(kExportFile, output.string()));
+    EXPECT_EQ(Send(toFile).directObject, "");
+    std::ifstream in(output);
+    std::string written;
+    std::getline(in, written);
+    EXPECT_EQ(written, "GST,FRE,");
+
+    EXPECT_EQ(Send(Request(kExport, {TextParam(kDirectObject, "account#[code],"),
+                                     TextParam(kExportSource, "1")}))
+                  .error,
+              kErrBadExpression);
+}
+
+TEST_F(Answers, LookupAnswersAccountCodesAndProductAccounts) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    EXPECT_EQ(Eval("Lookup(`taxpaid`, `account.code`)").directObject, "TAXPAID");
+    EXPECT_EQ(Eval("Lookup(`GSTPAID`, `account.code`)").directObject, "");
+    // A value that would change an SQL text finds nothing and changes nothing.
+    EXPECT_EQ(Eval("Lookup(`x' OR '1'='1`, `account.code`)").directObject, "");
+
+    ASSERT_EQ(ImportFile(std::string(kChartHeader) + ChartRow("11200", "Stock", "CA", "FRE") +
+                             ChartRow("55000", "Cost of sales", "CS", "GST", "PL"),
+                         ":/Account")
+                  .error,
+              0);
+    WriteMap("ProductXfer.impo",
+             "record product\nheader no\ncode = 1\ncog_acct = 2\nstock_acct = 3\n");
+    ASSERT_EQ(ImportText("WIDGET\t55000\t11200", "ProductXfer.impo").error, 0);
+    EXPECT_EQ(Eval("Lookup(`widget`, `Product.StockAcct`)").directObject, "11200");
+    EXPECT_EQ(Eval("Lookup(`WIDGET`, `Product.COGAcct`)").directObject, "55000");
+    EXPECT_EQ(Eval("Lookup(`WIDGET`, `Product.SalesAcct`)").directObject, "");
+    EXPECT_EQ(Eval("Lookup(`NOSUCH`, `Product.StockAcct`)").directObject, "");
+}
+
+TEST_F(Answers, OnlyTheKnownExpressionFormsAreEvaluated) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    const char* refused[] = {
+        "",
+        "1+1",
+        "version()",
+        "Lookup(`PL`,`account.code`)",   // no blank after the comma
+        "Lookup(`PL`, `account.code`) ", // trailing blank
+        "Lookup(`P`L`, `account.code`)", // backquote inside the code
+        "Lookup(`PL`, `account.name`)",  // a field nobody asks for
+        "Lookup(`PL`, `account.code`); version",
+        "Lookup(`PL`)",
+    };
+    for (const char* expression : refused) {
+        const EventReply reply = Eval(expression);
+        EXPECT_EQ(reply.error, kErrBadExpression) << expression;
+        EXPECT_EQ(reply.directObject, "") << expression;
+    }
+}
+
+TEST_F(Answers, LookupNeedsAnOpenDocument) {
+    EXPECT_EQ(Eval("Lookup(`PL`, `account.code`)").error, kErrNoDocument);
+}
+
+TEST_F(Answers, MakeNewHoldsTheSeededCodesAndStartsAfreshAtTheSamePath) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    EXPECT_EQ(Column("SELECT code FROM tax_code ORDER BY rowid"),
+              (std::vector<std::string>{"GST", "FRE"}));
+    EXPECT_EQ(Column("SELECT code FROM account ORDER BY rowid"),
+              (std::vector<std::string>{"PL", "SETUP", "TAXPAID", "TAXREC"}));
+    EXPECT_EQ(Column("SELECT value FROM document_info WHERE key = 'balance_date'"),
+              (std::vector<std::string>{"30/06/2009"}));
+    ASSERT_EQ(
+        ImportFile(std::string(kChartHeader) + ChartRow("11110", "Bank", "BK", "*"), ":/Account")
+            .error,
+        0);
+    ASSERT_EQ(Column("SELECT code FROM account WHERE code = '11110'").size(), 1u);
+
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    EXPECT_TRUE(Column("SELECT code FROM account WHERE code = '11110'").empty());
+}
+
+TEST_F(Answers, MakeNewLeavesAFileThatIsNoDocumentAlone) {
+    const std::filesystem::path other = books_ / "Company.myo";
+    std::ofstream(other, std::ios::binary) << "not a Korvane document";
+    EXPECT_EQ(MakeDocument(other).error, kErrCannotMakeDocument);
+    std::ifstream in(other);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "not a Korvane document");
+    EXPECT_EQ(MakeDocument(books_ / "No such folder" / "X.korvane").error, kErrCannotMakeDocument);
+}
+
+TEST_F(Answers, OpenTakesAnExistingDocument) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    ASSERT_EQ(MakeDocument(books_ / "Other.korvane").error, 0);
+    EXPECT_EQ(Send(Request(kOpen, {FileParam(kDirectObject, document_.string())})).error, 0);
+    EXPECT_EQ(Eval("documentName").directObject, "Books.korvane");
+    EXPECT_EQ(Send(Request(kOpen, {FileParam(kDirectObject, (books_ / "none").string())})).error,
+              kErrCannotMakeDocument);
+}
+
+} // namespace
+} // namespace kv::standin::test

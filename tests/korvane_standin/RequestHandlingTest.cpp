@@ -1,0 +1,113 @@
+// How the stand-in treats requests as such: damaged frames, events it does not
+// handle, injected faults, its request log and quitting.
+
+#include "StandinFixture.h"
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/EventFrame.h"
+
+namespace kv::standin::test {
+namespace {
+
+using namespace korvane;
+
+// Sends raw bytes as one connection and reads what comes back.
+FrameRead SendRaw(const std::string& socketPath, const std::string& bytes, std::string& reply) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+    const FrameRead result =
+        ReadFrame(fd, reply, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    ::close(fd);
+    return result;
+}
+
+std::string Framed(const std::string& body) {
+    const auto length = static_cast<std::uint32_t>(body.size());
+    std::string frame = {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                         static_cast<char>(length >> 8), static_cast<char>(length)};
+    return frame + body;
+}
+
+class RequestHandling : public StandinTest {};
+
+TEST_F(RequestHandling, ADamagedFrameGetsAnErrorReplyAndServingGoesOn) {
+    const std::string damaged[] = {
+        Framed("KVRQgarbage"),
+        Framed(EncodeRequest(Request(kEvaluate, {TextParam(kDirectObject, "version")})) + "x"),
+        std::string("\xFF\xFF\xFF\xFF", 4), // a length far above the limit
+    };
+    for (const std::string& bytes : damaged) {
+        std::string body;
+        ASSERT_EQ(SendRaw(standin_->SocketPath(), bytes, body), FrameRead::Complete);
+        const EventReply reply = DecodeReply(body);
+        EXPECT_EQ(reply.error, kErrBadParameters);
+        EXPECT_EQ(reply.directObject, "");
+    }
+    EXPECT_EQ(Eval("version").error, 0);
+    const auto log = standin_->RequestLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("> damaged: ");
+    }));
+}
+
+TEST_F(RequestHandling, EventsItDoesNotHandleAnswerNotHandled) {
+    EXPECT_EQ(Send(Request(kReport, {TextParam(kDirectObject, "Profit & Loss"),
+                                     TextParam(kReportFrom, "1"), TextParam(kReportTo, "12")}))
+                  .error,
+              kErrNotHandled);
+    EXPECT_EQ(Send(Request({"KRVN", "Zzzz"})).error, kErrNotHandled);
+    EventRequest elsewhere = Request(kEvaluate, {TextParam(kDirectObject, "version")});
+    elsewhere.target = "MACS";
+    EXPECT_EQ(Send(elsewhere).error, kErrNotHandled);
+    // A parameter must be a list of exactly one item of the right kind.
+    EXPECT_EQ(Send(Request(kEvaluate, {{kDirectObject, {}}})).error, kErrBadParameters);
+    EXPECT_EQ(Send(Request(kEvaluate, {FileParam(kDirectObject, "/version")})).error,
+              kErrBadParameters);
+}
+
+TEST_F(RequestHandling, TheRequestLogHoldsEveryRequestAndReply) {
+    Eval("version");
+    Eval("nonsense");
+    EXPECT_EQ(
+        standin_->RequestLog(),
+        (std::vector<std::string>{"> KRVN core/getd dteg=", "< 0 \"8.0.1\"", // the start-up probe
+                                  "> KRVN Eval ----=text:\"version\"", "< 0 \"8.0.1\"",
+                                  "> KRVN Eval ----=text:\"nonsense\"",
+                                  "< 1003 \"\" ! unknown expression: nonsense"}));
+}
+
+TEST_F(RequestHandling, QuitEndsTheStandin) {
+    EXPECT_EQ(Send(Request(kQuit)).error, 0);
+    const EventReply after = Eval("version");
+    EXPECT_EQ(after.error, kEventSendFailed);
+    EXPECT_EQ(after.errorText, "AppleEvent send failed");
+}
+
+class InjectedFault : public StandinTest {
+  protected:
+    InjectedFault() : StandinTest({{}, {}, {}, {}, {"cardXfer"}}) {}
+};
+
+TEST_F(InjectedFault, ImportsWithTheNamedMapAreRefused) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    const std::string map = "record card\nheader no\ncode = 1\nname = 2\n";
+    WriteMap("cardXfer.impo", map);
+    WriteMap("otherXfer.impo", map);
+    EXPECT_EQ(ImportFile("ACM000\tAcme\n", "cardXfer.impo").error, kErrImportRejected);
+    EXPECT_EQ(ErrorLog(),
+              (std::vector<std::string>{"Import with map cardXfer.impo refused (injected fault)"}));
+    EXPECT_TRUE(Column("SELECT code FROM card").empty());
+    EXPECT_EQ(ImportFile("ACM000\tAcme\n", "otherXfer.impo").error, 0);
+}
+
+} // namespace
+} // namespace kv::standin::test

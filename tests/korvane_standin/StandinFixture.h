@@ -1,0 +1,56 @@
+#pragma once
+// A running stand-in with one document, "Books.korvane", in a folder that has
+// the custom plug-ins folder beside it; helpers to send requests and to read
+// the document back with SQL.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StandinProcess.h"
+#include "platform/KorvaneRequests.h"
+
+namespace kv::standin::test {
+
+// The header line of the chart of accounts file.
+inline constexpr const char* kChartHeader =
+    "acctCode\tname\ttype\tdeptgroup\ttaxcode\tcat\tPL\tAcctsCode\tcat2\tcat3\tcat4\t"
+    "bankacctnum\tcolour\tcomments\tisheader(0/1)\n";
+
+// One line of the chart of accounts file.
+std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
+                     const std::string& taxCode, const std::string& pl = "");
+
+EventRequest Request(korvane::EventCode code, std::vector<EventParam> params = {});
+EventParam TextParam(const char* keyword, std::string text);
+EventParam FileParam(const char* keyword, std::string path);
+
+class StandinTest : public ::testing::Test {
+  protected:
+    explicit StandinTest(kv::test::StandinOptions options = {});
+
+    EventReply Send(const EventRequest& request);
+    EventReply Eval(const std::string& expression);
+    EventReply MakeDocument(const std::filesystem::path& path);
+    // Writes the import file (or takes a one-line text when data holds no
+    // newline and asText is set) and imports it with the map.
+    EventReply ImportFile(const std::string& data, const std::string& mapName);
+    EventReply ImportText(const std::string& data, const std::string& mapName);
+    // Writes a map file into the Import Maps folder.
+    void WriteMap(const std::string& fileName, const std::string& text);
+    // Copies a shipped map into the Import Maps folder, as the program does.
+    void InstallShippedMap(const std::string& resourceName, const std::string& mapName);
+    // The first column of every row the query answers, as texts.
+    std::vector<std::string> Column(const std::string& sql);
+    std::vector<std::string> ErrorLog();
+
+    std::unique_ptr<kv::test::StandinProcess> standin_;
+    std::filesystem::path books_;    // the document's folder
+    std::filesystem::path document_; // Books.korvane
+    std::filesystem::path plugins_;  // Korvane Custom Plug-Ins
+};
+
+} // namespace kv::standin::test

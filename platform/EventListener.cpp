@@ -32,12 +32,22 @@ bool SomeoneListens(const sockaddr_un& address) {
     return answered;
 }
 
+// The socket's folder: made owner-only when missing; one that exists must be
+// ours and closed to others, or someone else could swap the socket.
 void MakePrivateFolder(const std::filesystem::path& folder) {
-    if (folder.empty() || std::filesystem::exists(folder))
+    if (folder.empty())
         return;
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        return;
+    }
+    const bool sticky = (info.st_mode & S_ISVTX) != 0; // like /tmp: others cannot swap our files
+    if (!S_ISDIR(info.st_mode) || (info.st_uid != ::getuid() && info.st_uid != 0) ||
+        ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky))
+        throw std::runtime_error("the socket's folder is not private: " + folder.string());
 }
 
 bool PeerIsSameUser(int socket) {

@@ -147,6 +147,14 @@ TEST_F(SocketTransportTest, ListenerRefusesAPathInUseAndReplacesAStaleOne) {
     EXPECT_NO_THROW(EventListener again(socketPath_));
 }
 
+TEST_F(SocketTransportTest, ListenerRefusesAFolderOthersMayWriteTo) {
+    std::filesystem::create_directories(folder_);
+    std::filesystem::permissions(folder_, std::filesystem::perms::all);
+    EXPECT_THROW(EventListener listener(socketPath_), std::runtime_error);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    EXPECT_NO_THROW(EventListener listener(socketPath_));
+}
+
 TEST(SocketPath, NamedAfterTheSignatureUnlessOverridden) {
     ::unsetenv("KORVANE_SOCKET");
     EXPECT_EQ(SocketPathFor("KRVN"), KorvaneRuntimeFolder() + "/KRVN.sock");

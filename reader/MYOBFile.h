@@ -20,7 +20,7 @@ namespace kv {
 // What fRead gives: a Boolean, an integer, a floating-point number or raw bytes.
 using ReadValue = std::variant<bool, std::int64_t, std::uint64_t, double, std::string>;
 
-class MYOBFile {
+class MYOBFile : public std::enable_shared_from_this<MYOBFile> {
   public:
     // Asks for the file with the open dialog and opens it (OpenMYOBFile);
     // FileFolder is empty when no file was opened.

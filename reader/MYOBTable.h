@@ -94,6 +94,8 @@ class MYOBTable {
     std::int64_t FieldOffset(std::size_t index);
     void Materialize(const MYOBField& field);
 
+    // A table copy keeps its file open (when the file is shared-owned).
+    std::shared_ptr<MYOBFile> fileOwner_;
     bool hasFieldDetails_ = false;
     // Index blocks entered by the walk, so a chain that comes back ends it;
     // shared with the master's saved walk until the walk goes on.

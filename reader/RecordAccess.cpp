@@ -115,6 +115,8 @@ bool MYOBTable::ReadRecord(bool byID, std::int64_t id) {
         ReadFieldsAt(currRecPtr);
         return true;
     }
+    if (Fields.empty() || !hasFieldDetails_)
+        return false; // no record ID to read, as the empty record list says
     std::int64_t p = NextRecPtrX();
     if (p < 1) {
         currIDX = 0;

@@ -36,6 +36,7 @@ std::shared_ptr<MYOBTable> MYOBFile::GetTable(const std::string& tableName) {
     LoadFieldNames(tableName);
     MYOBTable& master = *MYOBTables.Value(tableName);
     std::shared_ptr<MYOBTable> copy = master.clone();
+    copy->fileOwner_ = weak_from_this().lock();
     if (master.walk_) {
         copy->AdoptWalk(*master.walk_);
     } else {
@@ -66,6 +67,7 @@ std::shared_ptr<MYOBTable> MYOBTable::clone() const {
     copy->RecordID = RecordID;
     copy->hasFieldDetails_ = hasFieldDetails_;
     copy->blocksWalked_ = blocksWalked_;
+    copy->fileOwner_ = fileOwner_;
     copy->Fields.reserve(Fields.size());
     for (const auto& field : Fields) {
         auto fieldCopy = field->clone();

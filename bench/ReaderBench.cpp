@@ -1,0 +1,193 @@
+// Speed and memory of the MYOB reader on a file of over 500 MB and 5 million
+// records, in one process:
+//   (a) one sequential pass over the file's bytes (the yardstick),
+//   (b) opening the file and GetTable of every table (index entries a second),
+//   (c) a ReadRecord pass over every record reading five bound fields,
+//   (d) the same pass reading every field.
+// Afterwards: each time, its ratio to (a) and the peak memory against the
+// budget of the file size plus 32 bytes a record.
+#include "LargeFile.h"
+
+#include "platform/Services.h"
+#include "reader/MYOBFile.h"
+#include "reader/MYOBTable.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class QuietMessages : public kv::MessageBoxes {
+  public:
+    void Show(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
+};
+
+class CountingLog : public kv::RunLog {
+  public:
+    void Log(const std::string&) override { ++lines; }
+    void Append(const std::string&) override { ++lines; }
+    int lines = 0;
+};
+
+bench::LargeFile gFile;
+QuietMessages gMessages;
+CountingLog gLog;
+
+kv::Services QuietServices() {
+    kv::Services services = kv::DefaultServices();
+    services.messages = &gMessages;
+    return services;
+}
+
+std::shared_ptr<kv::MYOBFile> OpenLargeFile() {
+    auto file = kv::MYOBFile::OpenPath(gFile.path.string(), QuietServices(), gLog);
+    if (!file || !file->IsOpen())
+        throw std::runtime_error("the reader could not open " + gFile.path.string());
+    return file;
+}
+
+void SequentialPass(benchmark::State& state) {
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        std::ifstream in(gFile.path, std::ios::binary);
+        std::uint64_t sum = 0;
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            const auto count = static_cast<std::size_t>(in.gcount());
+            for (std::size_t i = 0; i < count; ++i)
+                sum += static_cast<unsigned char>(buffer[i]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFile.bytes));
+}
+
+void OpenAndGetEveryTable(benchmark::State& state) {
+    std::uint64_t entries = 0;
+    for (auto _ : state) {
+        auto file = OpenLargeFile();
+        entries = 0;
+        for (const std::string& name : file->TableNames())
+            entries += file->GetTable(name)->RecordList->Count();
+    }
+    if (entries != gFile.records)
+        state.SkipWithError("the record lists do not hold every record");
+    state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entries),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// One table copy per table of a file opened once for the read passes.
+struct ReadSet {
+    std::shared_ptr<kv::MYOBFile> file;
+    std::vector<std::shared_ptr<kv::MYOBTable>> tables;
+};
+
+ReadSet& Tables() {
+    static ReadSet set = [] {
+        ReadSet made{OpenLargeFile(), {}};
+        for (const std::string& name : made.file->TableNames())
+            made.tables.push_back(made.file->GetTable(name));
+        return made;
+    }();
+    return set;
+}
+
+// A pass over every record of every table, reading the chosen fields' texts
+// and numbers; fieldsPerTable 0 reads every field.
+void ReadPass(benchmark::State& state, std::size_t fieldsPerTable) {
+    ReadSet& set = Tables();
+    std::uint64_t records = 0;
+    for (auto _ : state) {
+        records = 0;
+        std::uint64_t sum = 0;
+        for (const auto& table : set.tables) {
+            std::vector<std::shared_ptr<kv::MYOBField>> bound;
+            for (const auto& field : table->Fields)
+                if (fieldsPerTable == 0 || bound.size() < fieldsPerTable)
+                    bound.push_back(table->GetNamedFieldSet(field->FieldName));
+            table->rewind(false);
+            while (table->ReadRecord(true, -1)) {
+                ++records;
+                for (const auto& field : bound)
+                    sum += field->FieldValue().size() +
+                           static_cast<std::uint64_t>(field->FieldValInt());
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records/s"] = benchmark::Counter(static_cast<double>(records),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Keeps each benchmark's time so the ratios can be printed at the end.
+class RecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void PrintSummary(const RecordingReporter& reporter) {
+    auto time = [&](const char* name) {
+        auto found = reporter.seconds.find(name);
+        return found == reporter.seconds.end() ? 0.0 : found->second;
+    };
+    const double a = time("a_SequentialPass");
+    std::printf("\nfile: %s, %.1f MB, %llu records\n", gFile.path.c_str(), gFile.bytes / 1e6,
+                static_cast<unsigned long long>(gFile.records));
+    std::printf("%-28s %10s %10s %s\n", "measure", "seconds", "ratio", "target");
+    struct Line {
+        const char* name;
+        const char* target;
+    };
+    for (Line line :
+         {Line{"a_SequentialPass", ""},
+          Line{"b_OpenAndGetEveryTable", ">= 20 million index entries/s"},
+          Line{"c_ReadFiveBoundFields", "ratio <= 5"}, Line{"d_ReadEveryField", "ratio <= 20"}}) {
+        const double t = time(line.name);
+        std::printf("%-28s %10.3f %10.2f %s\n", line.name, t, a > 0 ? t / a : 0.0, line.target);
+    }
+    const double b = time("b_OpenAndGetEveryTable");
+    std::printf("index entries per second in (b): %.1f million\n",
+                b > 0 ? gFile.records / b / 1e6 : 0.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = usage.ru_maxrss * 1024.0;
+    const double budget = static_cast<double>(gFile.bytes) + 32.0 * gFile.records;
+    std::printf("peak memory: %.1f MB, budget (file + 32 bytes a record): %.1f MB (%s)\n",
+                peak / 1e6, budget / 1e6, peak <= budget ? "within" : "OVER");
+    std::printf("run-log lines written by the reader: %d\n", gLog.lines);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        gFile = bench::EnsureLargeFile();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    benchmark::RegisterBenchmark("a_SequentialPass", SequentialPass)->Iterations(3);
+    benchmark::RegisterBenchmark("b_OpenAndGetEveryTable", OpenAndGetEveryTable)->Iterations(3);
+    benchmark::RegisterBenchmark("c_ReadFiveBoundFields", ReadPass, std::size_t{5})->Iterations(3);
+    benchmark::RegisterBenchmark("d_ReadEveryField", ReadPass, std::size_t{0})->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,122 @@
+#include "convert/ledger/ChartOfAccounts.h"
+
+#include <vector>
+
+#include "app/App.h"
+#include "app/ImportFile.h"
+#include "convert/ledger/AccountCodes.h"
+#include "convert/ledger/LedgerTables.h"
+#include "platform/Text.h"
+#include "reader/MYOBTable.h"
+
+namespace kv::ledger {
+
+namespace {
+
+constexpr std::int64_t kReceivablesControl = 2;
+constexpr std::int64_t kStockControl = 5;
+constexpr std::int64_t kPayablesControl = 7;
+
+bool IsEmptyReference(const std::string& text) {
+    return text.empty() || text == "0";
+}
+
+// Exchange account record ID to the record ID of the account that names it:
+// an exchange account is booked under its owner's code.
+TextDict ReadAccountCodes(App& app, MYOBTable& chacc, const AccountFields& fields) {
+    TextDict exchangeOwners;
+    auto exchangeAccount = chacc.GetNamedFieldSet("Currency_Exchange_Account");
+    while (chacc.ReadRecord(true, -1)) {
+        const std::string recordID = RecordIdText(chacc);
+        app.AccountIDX.Set(recordID, AccountCode(fields.accountClass->FieldValue(),
+                                                 fields.accountNumber->FieldValue()));
+        // Files from before currencies leave the field empty: no exchange account.
+        if (!IsEmptyReference(exchangeAccount->FieldValue()))
+            exchangeOwners.Set(exchangeAccount->FieldValue(), recordID);
+    }
+    chacc.rewind(false);
+    for (const auto& [exchangeID, ownerID] : exchangeOwners)
+        app.AccountIDX.Set(exchangeID, app.AccountIDX.Value(ownerID));
+    return exchangeOwners;
+}
+
+std::string TaxCodeCell(App& app, const std::string& taxCode, const std::string& accountCode) {
+    if (const std::string* korvaneCode = app.TaxIDX.Find(taxCode))
+        return *korvaneCode;
+    app.Log("Warning: account " + accountCode + " has the unknown tax code " + taxCode +
+            ": converted as " + app.TaxCodeExempt);
+    return app.TaxCodeExempt;
+}
+
+void SetOnce(std::string& controlAccount, const std::string& accountCode) {
+    if (controlAccount.empty())
+        controlAccount = accountCode;
+}
+
+} // namespace
+
+AccountFields::AccountFields(MYOBTable& chacc)
+    : accountNumber(chacc.GetNamedFieldSet("Account_Number")),
+      accountClass(chacc.GetNamedFieldSet("Account_Class")),
+      postable(chacc.GetNamedFieldSet("Postable")),
+      postActivity(chacc.GetNamedFieldSet("Post_Activity")),
+      parent(chacc.GetNamedFieldSet("Parent")),
+      subAccountType(chacc.GetNamedFieldSet("subAcctType")), name(chacc.GetNamedFieldSet("Name")),
+      gifiCode(chacc.GetNamedFieldSet("GIFI_Code")), aggregate(chacc.GetNamedFieldSet("Aggregate")),
+      taxCode(chacc.GetNamedFieldSet("TaxCode")), flags(chacc.GetNamedFieldSet("Flags")) {}
+
+std::string WriteChartOfAccounts(App& app, MYOBTable& chacc, const AccountFields& fields,
+                                 ImportFile& chart) {
+    app.AccountIDX.Clear();
+    app.BankIDX.Clear();
+    app.COGSAccts.Clear();
+    app.SalesAccts.Clear();
+    app.ProcessCurrencies();
+    app.ProcessTaxTable();
+
+    const TextDict exchangeOwners = ReadAccountCodes(app, chacc, fields);
+
+    std::string lastWritten, lastPostableWritten;
+    while (chacc.ReadRecord(true, -1)) {
+        const std::string recordID = RecordIdText(chacc);
+        // Top-level accounts and exchange accounts have no place of their own in Korvane.
+        if (fields.parent->FieldValInt() == 0 || exchangeOwners.HasKey(recordID))
+            continue;
+
+        const int classDigit = ClassDigit(fields.accountClass->FieldValue());
+        const std::string& accountCode = app.AccountIDX.Value(recordID);
+        const std::int64_t subAccountType = IntegerValue(fields.subAccountType->FieldValue());
+        const std::string type = AccountTypeCode(subAccountType);
+        if (subAccountType == kReceivablesControl)
+            SetOnce(app.ARAccountCode, accountCode);
+        if (subAccountType == kPayablesControl)
+            SetOnce(app.APAccountCode, accountCode);
+
+        std::string taxCode = TaxCodeCell(app, fields.taxCode->FieldValue(), accountCode);
+        if (EqualsCaseBlind(type, "BK")) {
+            app.BankIDX.Set(recordID, "0");
+            taxCode = "*"; // bank accounts carry no tax code in Korvane
+        }
+
+        if (fields.aggregate->FieldValue() == "0") { // a detail account
+            if (classDigit == kIncomeClass)
+                app.SalesAccts.Set(recordID, accountCode);
+            if (classDigit == kCostOfSalesClass)
+                app.COGSAccts.Set(recordID, accountCode);
+            if (subAccountType == kStockControl)
+                SetOnce(app.StockAccountCode, accountCode);
+        }
+
+        const std::string& gifiCode = fields.gifiCode->FieldValue();
+        chart.WriteRow({accountCode, fields.name->FieldValue(), type, "", taxCode, "",
+                        IsProfitAndLoss(classDigit) ? "PL" : "", gifiCode == "0" ? "" : gifiCode,
+                        "", "", "", "", "", "", fields.aggregate->FieldValue()});
+
+        lastWritten = accountCode;
+        if (NumberValue(fields.postable->FieldValue()) == 1)
+            lastPostableWritten = accountCode;
+    }
+    return lastPostableWritten.empty() ? lastWritten : lastPostableWritten;
+}
+
+} // namespace kv::ledger

@@ -1,0 +1,372 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "LedgerFixture.h"
+
+namespace kv::test {
+namespace {
+
+using Row = std::vector<std::string>;
+
+// A chart with every kind of account the step treats apart, and one history
+// year (year end 30 June 2011) with activity in several periods.
+Company SmallCompany() {
+    Company company;
+    company.taxCodes = {{1, "GST", 10}, {2, "FRE", 0}};
+    company.currencies = {{1, "AUD", 1, 0, 0}, {2, "USD", 0.75, 4, 6}};
+    company.accounts = {
+        {.id = 1, .number = 0, .name = "Assets", .header = true, .parent = 0, .postable = false},
+        {.id = 2,
+         .number = 1100,
+         .name = "Bank Accounts",
+         .subType = 1,
+         .header = true,
+         .postable = false,
+         .taxCode = 1,
+         .activity = {{"Activity00", 999}}},
+        {.id = 3,
+         .number = 1110,
+         .name = "Cheque Account",
+         .subType = 1,
+         .taxCode = 1,
+         .activity = {{"Pre_Activity", 1000}, {"Activity00", 500}, {"Post_Activity", -50}}},
+        {.id = 4,
+         .number = 1200,
+         .name = "Trade Debtors",
+         .subType = 2,
+         .activity = {{"Activity01", 0.1}}},
+        {.id = 5,
+         .number = 1300,
+         .name = "Inventory",
+         .subType = 5,
+         .taxCode = 1,
+         .activity = {{"Activity01", 0.2}}},
+        {.id = 6,
+         .accountClass = 1,
+         .number = 2200,
+         .name = "Trade Creditors",
+         .subType = 7,
+         .activity = {{"Pre_Activity", -1000}, {"Activity01", -0.3}}},
+        {.id = 7,
+         .accountClass = 3,
+         .number = 4000,
+         .name = "Income",
+         .subType = 15,
+         .header = true,
+         .postable = false},
+        {.id = 8,
+         .accountClass = 3,
+         .number = 4100,
+         .name = "Sales",
+         .subType = 15,
+         .taxCode = 1,
+         .gifiCode = 8000,
+         .activity = {{"Activity00", -500.5}, {"Activity05", -20}}},
+        {.id = 9,
+         .accountClass = 4,
+         .number = 5100,
+         .name = "Purchases",
+         .subType = 13,
+         .taxCode = 1,
+         .activity = {{"Activity05", 20}}},
+        {.id = 10,
+         .accountClass = 5,
+         .number = 6100,
+         .name = "Bank Fees",
+         .subType = 14,
+         .taxCode = 2,
+         .activity = {{"Activity011", 100}}},
+        {.id = 11,
+         .number = 1120,
+         .name = "USD Account",
+         .subType = 6,
+         .exchangeAccount = 12,
+         .activity = {{"Post_Activity", 50}}},
+        {.id = 12,
+         .number = 1121,
+         .name = "USD Exchange",
+         .subType = 1,
+         .activity = {{"Post_Activity", 25}}},
+        {.id = 13,
+         .accountClass = 5,
+         .number = 6200,
+         .name = "Odd Expenses",
+         .subType = 17,
+         .taxCode = 77},
+        // Postable but outside the chart (no parent): it books history all the same.
+        {.id = 14,
+         .accountClass = 5,
+         .number = 9999,
+         .name = "Suspense",
+         .subType = 14,
+         .parent = 0,
+         .activity = {{"Activity011", 5}}},
+    };
+    return company;
+}
+
+Row ChartRow(std::string code, std::string name, std::string type, std::string tax, std::string pl,
+             std::string gifi, std::string header) {
+    return {code, name, type, "", tax, "", pl, gifi, "", "", "", "", "", "", header};
+}
+
+Row JournalRow(std::string period, std::string date, std::string account, std::string amount) {
+    return {date, period + " from MYOB for month ending " + date, account, amount, period};
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ChartStepTest : public LedgerTest {
+  protected:
+    // The run's first two steps, as the run calls them.
+    bool RunChartStep() {
+        return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
+    }
+
+    static void ExpectRows(const std::vector<Row>& actual, const std::vector<Row>& expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(actual[i], expected[i]) << "row " << i;
+    }
+};
+
+TEST_F(ChartStepTest, ChartFileHoldsEveryAccountWithAParentExceptExchangeAccounts) {
+    Open(SmallCompany());
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ExpectRows(Rows(korvane->ImportWith(":/Account").data),
+               {
+                   {"acctCode", "name", "type", "deptgroup", "taxcode", "cat", "PL", "AcctsCode",
+                    "cat2", "cat3", "cat4", "bankacctnum", "colour", "comments", "isheader(0/1)"},
+                   ChartRow("11100", "Bank Accounts", "BK", "*", "", "", "1"),
+                   ChartRow("11110", "Cheque Account", "BK", "*", "", "", "0"),
+                   ChartRow("11200", "Trade Debtors", "CA", "E", "", "", "0"),
+                   ChartRow("11300", "Inventory", "CA", "G", "", "", "0"),
+                   ChartRow("22200", "Trade Creditors", "CL", "E", "", "", "0"),
+                   ChartRow("44000", "Income", "IN", "E", "PL", "", "1"),
+                   ChartRow("44100", "Sales", "IN", "G", "PL", "8000", "0"),
+                   ChartRow("55100", "Purchases", "CS", "G", "PL", "", "0"),
+                   ChartRow("66100", "Bank Fees", "EX", "E", "PL", "", "0"),
+                   ChartRow("11120", "USD Account", "BK", "*", "", "", "0"),
+                   ChartRow("66200", "Odd Expenses", "", "E", "PL", "", "0"),
+               });
+}
+
+TEST_F(ChartStepTest, JournalBooksEachPeriodOfPostableAccountsAndBalancesItOnPL) {
+    Open(SmallCompany());
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_EQ(korvane->imports.back().mapName, "JnlXfer.impo");
+    ExpectRows(Rows(korvane->ImportWith("JnlXfer.impo").data),
+               {
+                   {"date", "desc", "Acct", "Amt", "User1"},
+                   JournalRow("Pre_Activity", "30/06/2010", "11110", "1000.00"),
+                   JournalRow("Pre_Activity", "30/06/2010", "22200", "-1000.00"),
+                   JournalRow("Activity00", "31/07/2010", "11110", "500.00"),
+                   JournalRow("Activity00", "31/07/2010", "44100", "-500.50"),
+                   JournalRow("Activity00", "31/07/2010", "PL", ".5"),
+                   // 0.1 + 0.2 - 0.3 is not exactly 0 in binary: no balancing line.
+                   JournalRow("Activity01", "31/08/2010", "11200", ".10"),
+                   JournalRow("Activity01", "31/08/2010", "11300", ".20"),
+                   JournalRow("Activity01", "31/08/2010", "22200", "-.30"),
+                   JournalRow("Activity05", "31/12/2010", "44100", "-20.00"),
+                   JournalRow("Activity05", "31/12/2010", "55100", "20.00"),
+                   JournalRow("Activity011", "30/06/2011", "66100", "100.00"),
+                   JournalRow("Activity011", "30/06/2011", "69999", "5.00"),
+                   JournalRow("Activity011", "30/06/2011", "PL", "-105"),
+                   // The exchange account books under its owner's code.
+                   JournalRow("Post_Activity", "31/07/2011", "11110", "-50.00"),
+                   JournalRow("Post_Activity", "31/07/2011", "11120", "50.00"),
+                   JournalRow("Post_Activity", "31/07/2011", "11120", "25.00"),
+                   JournalRow("Post_Activity", "31/07/2011", "PL", "-25"),
+               });
+    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVChoat.txt")));
+    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVJnl.txt")));
+}
+
+TEST_F(ChartStepTest, RunIndexesAndControlAccountsForTheLaterSteps) {
+    Open(SmallCompany());
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+
+    ASSERT_EQ(app.AccountIDX.Count(), 14u);
+    EXPECT_EQ(app.AccountIDX.Value("1"), "10000");
+    EXPECT_EQ(app.AccountIDX.Value("12"), "11120");
+    EXPECT_EQ(app.AccountIDX.Value("14"), "69999");
+    std::vector<std::string> banks;
+    for (const auto& entry : app.BankIDX)
+        banks.push_back(entry.first);
+    EXPECT_EQ(banks, (std::vector<std::string>{"2", "3", "11"}));
+    ASSERT_EQ(app.SalesAccts.Count(), 1u);
+    EXPECT_EQ(app.SalesAccts.Value("8"), "44100");
+    ASSERT_EQ(app.COGSAccts.Count(), 1u);
+    EXPECT_EQ(app.COGSAccts.Value("9"), "55100");
+    EXPECT_EQ(app.ARAccountCode, "11200");
+    EXPECT_EQ(app.APAccountCode, "22200");
+    EXPECT_EQ(app.StockAccountCode, "11300");
+    EXPECT_EQ(app.GSTPaidAcct, "GSTPAID");
+    EXPECT_EQ(app.GSTRecAcct, "GSTREC");
+    EXPECT_EQ(app.CurrencyIDX.Value("2"), "USD@.75@4@6");
+    EXPECT_EQ(app.CurrPerEndDateStr, "31/07/2011");
+    EXPECT_EQ(app.LastValidDate, services.now);
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"Processing: Chart of Accounts",
+                                                      "Processing: Historic Balances"}));
+}
+
+TEST_F(ChartStepTest, KorvaneFileStartsTwoYearsBeforeTheYearEndAndRunsToTheLastValidDate) {
+    Open(SmallCompany());
+    services.now = Date(2011, 7, 10, 9, 0); // before the month after the history
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_EQ(korvane->madeFiles.size(), 2u);
+    EXPECT_EQ(korvane->madeFiles[1].balanceDate, "30/06/2009");
+    EXPECT_EQ(korvane->madeFiles[1].currentPeriod, "31/07/2011");
+    EXPECT_EQ(app.LastValidDate, Date(2011, 7, 31));
+}
+
+TEST_F(ChartStepTest, LeapDayYearEndGivesTheLastDayOfFebruaryTwoYearsBack) {
+    Open(SmallCompany(), Date(2012, 2, 29));
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_EQ(korvane->madeFiles.back().balanceDate, "28/02/2010");
+}
+
+TEST_F(ChartStepTest, ImportIsCheckedByTheLastPostableAccountInTheChart) {
+    Open(SmallCompany());
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    // Suspense (69999) is postable and last, but has no chart row.
+    ASSERT_FALSE(korvane->lookups.empty());
+    EXPECT_EQ(korvane->lookups.front(), "66200");
+}
+
+TEST_F(ChartStepTest, UnknownTaxCodeIsExemptWithOneWarningNamingTheAccount) {
+    Open(SmallCompany());
+    ASSERT_TRUE(RunChartStep());
+    ASSERT_EQ(LogLines().size(), 1u) << app.LogTxt;
+    EXPECT_NE(LogLines()[0].find("66200"), std::string::npos) << app.LogTxt;
+}
+
+TEST_F(ChartStepTest, FileWithoutExchangeAccountsEntersNoEmptyKey) {
+    Company company = SmallCompany();
+    company.withExchangeField = false;
+    Open(company);
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_FALSE(app.AccountIDX.HasKey(""));
+    EXPECT_EQ(app.AccountIDX.Count(), 14u);
+    EXPECT_EQ(app.AccountIDX.Value("12"), "11121");
+    // The header and every account with a parent, the former exchange account too.
+    EXPECT_EQ(Rows(korvane->ImportWith(":/Account").data).size(), 13u);
+}
+
+TEST_F(ChartStepTest, TaxControlAccountsFollowTheKorvaneFile) {
+    struct Case {
+        std::vector<std::string> accounts;
+        const char* paid;
+        const char* received;
+        bool logged;
+    };
+    const Case cases[] = {
+        {{"GSTPAID", "VATPAID"}, "GSTPAID", "GSTREC", false},
+        {{"TAXPAID"}, "TAXPAID", "TAXREC", false},
+        {{"vatpaid"}, "VATPAID", "VATREC", false},
+        {{}, "GSTPAID", "GSTREC", true},
+    };
+    for (const Case& c : cases) {
+        app.LogTxt.clear();
+        korvane->accounts = c.accounts;
+        korvane->madeFiles.clear();
+        Open(SmallCompany());
+        ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+        EXPECT_EQ(app.GSTPaidAcct, c.paid);
+        EXPECT_EQ(app.GSTRecAcct, c.received);
+        EXPECT_EQ(app.LogTxt.find("Unknown tax control accounts for locale A\n") !=
+                      std::string::npos,
+                  c.logged)
+            << app.LogTxt;
+    }
+}
+
+TEST_F(ChartStepTest, SecondRunRebuildsTheIndexesButKeepsTheControlAccounts) {
+    Open(SmallCompany());
+    app.AccountIDX.Set("500", "19999");
+    app.SalesAccts.Set("500", "49999");
+    app.ARAccountCode = "19999";
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_FALSE(app.AccountIDX.HasKey("500"));
+    EXPECT_FALSE(app.SalesAccts.HasKey("500"));
+    EXPECT_EQ(app.ARAccountCode, "19999");
+    EXPECT_EQ(app.APAccountCode, "22200");
+}
+
+TEST_F(ChartStepTest, NoPostableActivityLeavesTheJournalHeaderAndTheOpeningDate) {
+    Company company = SmallCompany();
+    for (Account& account : company.accounts)
+        account.activity.clear();
+    Open(company);
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_EQ(Rows(korvane->ImportWith("JnlXfer.impo").data).size(), 1u);
+    EXPECT_EQ(app.CurrPerEndDateStr, "30/06/2010");
+}
+
+TEST_F(ChartStepTest, FailedChartImportStopsTheRunAndLeavesBothFiles) {
+    Open(SmallCompany());
+    korvane->chartImportTakesEffect = false;
+    ASSERT_TRUE(app.MakeTestFileForTaxCodes());
+    EXPECT_FALSE(app.ProcessChartofAccounts(status));
+    EXPECT_NE(app.LogTxt.find("Chart of accounts import appears to have failed\n"),
+              std::string::npos)
+        << app.LogTxt;
+    EXPECT_FALSE(korvane->Imported("JnlXfer.impo"));
+    EXPECT_EQ(app.GSTPaidAcct, "");
+    EXPECT_TRUE(std::filesystem::exists(FileBeside("KVChoat.txt")));
+    EXPECT_TRUE(std::filesystem::exists(FileBeside("KVJnl.txt")));
+}
+
+TEST_F(ChartStepTest, NoKorvaneFileStopsTheRunAndLeavesBothFilesComplete) {
+    Open(SmallCompany());
+    ASSERT_TRUE(app.MakeTestFileForTaxCodes());
+    korvane->makeFileError = 1007;
+    EXPECT_FALSE(app.ProcessChartofAccounts(status));
+    EXPECT_TRUE(korvane->imports.empty());
+    EXPECT_EQ(Rows(FileText(FileBeside("KVChoat.txt"))).size(), 12u);
+    EXPECT_EQ(Rows(FileText(FileBeside("KVJnl.txt"))).size(), 18u);
+    EXPECT_EQ(app.CurrPerEndDateStr, "31/07/2011");
+    EXPECT_TRUE(app.LastValidDate.has_value());
+}
+
+TEST_F(ChartStepTest, MissingChartTableStopsTheRunWithOneLineNamingIt) {
+    Company company = SmallCompany();
+    company.withChacc = false;
+    Open(company);
+    ASSERT_TRUE(app.MakeTestFileForTaxCodes());
+    EXPECT_FALSE(app.ProcessChartofAccounts(status));
+    ASSERT_EQ(LogLines().size(), 1u) << app.LogTxt;
+    EXPECT_NE(LogLines()[0].find("chacc"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVChoat.txt")));
+}
+
+TEST_F(ChartStepTest, ChartFileThatCannotBeMadeStopsBeforeAnyIndexIsTouched) {
+    Open(SmallCompany());
+    ASSERT_TRUE(app.MakeTestFileForTaxCodes());
+    std::filesystem::create_directory(FileBeside("KVChoat.txt"));
+    app.AccountIDX.Set("500", "19999");
+    EXPECT_FALSE(app.ProcessChartofAccounts(status));
+    EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVChoat.txt"}));
+    EXPECT_TRUE(app.AccountIDX.HasKey("500"));
+}
+
+TEST_F(ChartStepTest, JournalFileThatCannotBeMadeEndsTheStepWithFalse) {
+    Open(SmallCompany());
+    ASSERT_TRUE(app.MakeTestFileForTaxCodes());
+    std::filesystem::create_directory(FileBeside("KVJnl.txt"));
+    EXPECT_FALSE(app.ProcessChartofAccounts(status));
+    EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVJnl.txt"}));
+    EXPECT_EQ(korvane->madeFiles.size(), 1u); // only the tax-code step's
+    EXPECT_TRUE(korvane->imports.empty());
+}
+
+} // namespace
+} // namespace kv::test

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "bridge/AppBridge.h"
 #include "bridge/FileRefs.h"
 #include "bridge/KorvaneApplication.h"
 #include "bridge/ScriptRunner.h"
 #include "platform/DateText.h"
 #include "platform/KorvaneRequests.h"
 #include "platform/Text.h"
-#include "reader/MYOBFile.h"
 
 namespace kv {
 
@@ -34,15 +34,15 @@ std::string FirstCharacter(const std::string& text) {
 
 // Korvane 6 and 7 name their files ".kvd" and the major version, in at most 31
 // characters; later versions take the whole name and ".korvane".
-std::string KorvaneFileName(KorvaneApplication& korvane, const std::string& myobFileName) {
+std::string KorvaneFileName(KorvaneApplication& bridge, const std::string& myobFileName) {
     std::string baseName = myobFileName;
     if (EndsWithCaseBlind(baseName, ".myo"))
         baseName.resize(baseName.size() - 4);
-    const std::string version = FirstCharacter(korvane.Evaluate("version", true));
+    const std::string version = FirstCharacter(bridge.Evaluate("version", true));
     if (version != "7" && version != "6")
         return baseName + ".korvane";
     return FirstCharacters(baseName, 26) + ".kvd" +
-           FirstCharacter(korvane.Evaluate("version", true));
+           FirstCharacter(bridge.Evaluate("version", true));
 }
 
 } // namespace
@@ -50,15 +50,16 @@ std::string KorvaneFileName(KorvaneApplication& korvane, const std::string& myob
 bool App::MakeKVFile(const Date& date, const std::string& dateText) {
     if (UseOpenKVFile)
         return true;
-    const std::filesystem::path myobFile(TheMYOBFile->FileFolder);
+    KorvaneApplication& bridge = BridgeOf(*this);
+    const std::filesystem::path myobFile = MYOBFilePathOf(*this);
     const std::filesystem::path folder = myobFile.parent_path();
     MakeCustomPluginsFolder(folder / korvane::kCustomPluginsFolder);
     std::string path = folder.string();
     if (!path.ends_with('/'))
         path += '/';
-    path += KorvaneFileName(*kv, myobFile.filename().string());
+    path += KorvaneFileName(bridge, myobFile.filename().string());
     const std::string answer =
-        MakeKorvaneFile(kv->Transport(), {path, ShortDateText(date), dateText});
+        MakeKorvaneFile(bridge.Transport(), {path, ShortDateText(date), dateText});
     if (!answer.empty()) {
         Log("Error creating Korvane File `" + path + "`: " + answer);
         return false;
@@ -68,7 +69,7 @@ bool App::MakeKVFile(const Date& date, const std::string& dateText) {
 }
 
 void App::GetKorvaneSettings() {
-    KVLocale = FirstCharacter(GetKorvaneLocale(kv->Transport(), {}));
+    KVLocale = FirstCharacter(GetKorvaneLocale(BridgeOf(*this).Transport(), {}));
 }
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/App.h"
+#include "bridge/AppBridge.h"
 #include "bridge/KorvaneApplication.h"
 #include "platform/Text.h"
 
@@ -13,6 +14,7 @@ namespace kv {
 void App::KorvaneImport(const std::string& fileOrText, const std::string& mapText,
                         const std::string& mapName) {
     // A tab marks the data itself; a name without one is an import file's base name.
+    KorvaneApplication& bridge = BridgeOf(*this);
     const bool isText = fileOrText.find('\t') != std::string::npos;
     std::string path;
     if (!isText) {
@@ -26,20 +28,20 @@ void App::KorvaneImport(const std::string& fileOrText, const std::string& mapTex
     std::string map = mapName;
     if (!mapName.starts_with(":/")) {
         // Written anew for every import, so Korvane always reads the program's text.
-        if (!kv->makeImportMap(mapText, mapName + ".impo", "")) {
+        if (!bridge.makeImportMap(mapText, mapName + ".impo", "")) {
             Log("Import map creation failed: " + mapName);
             return;
         }
         map += ".impo";
     }
     if (isText)
-        kv->ImportText(fileOrText, map);
+        bridge.ImportText(fileOrText, map);
     else
-        kv->ImportFile(path, map);
-    if (kv->Error != 0) {
-        Log("Import Error in " + fileOrText + ", with map " + map + ": " + DecimalText(kv->Error) +
-            "  " + kv->ErrorString);
-        Log(kv->getErrorLog(8));
+        bridge.ImportFile(path, map);
+    if (bridge.Error != 0) {
+        Log("Import Error in " + fileOrText + ", with map " + map + ": " +
+            DecimalText(bridge.Error) + "  " + bridge.ErrorString);
+        Log(bridge.getErrorLog(8));
     }
 }
 

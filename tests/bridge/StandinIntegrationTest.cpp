@@ -1,0 +1,156 @@
+// The bridge against the Korvane stand-in on a private socket: the Korvane file
+// made by the script, imports through the shipped maps, Korvane's import error
+// log in the run log, and a Korvane that is not running.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "StandinProcess.h"
+#include "app/App.h"
+#include "bridge/KorvaneApplication.h"
+#include "bridge/MapLoaders.h"
+#include "platform/DateText.h"
+#include "platform/KorvanePath.h"
+#include "platform/Text.h"
+#include "reader/MYOBFile.h"
+#include "tests/app/FakeServices.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeServices;
+using test::StandinOptions;
+using test::StandinProcess;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* kChartHeader =
+    "acctCode\tname\ttype\tdeptgroup\ttaxcode\tcat\tPL\tAcctsCode\t"
+    "cat2\tcat3\tcat4\tbankacctnum\tcolour\tcomments\tisheader(0/1)";
+constexpr const char* kJournalHeader = "date\tdesc\tAcct\tAmt\tUser1";
+
+// A MYOB file "Books.myo" in the stand-in's folder and the application wired to
+// the stand-in; the Korvane file is made in SetUp as the run makes it.
+class StandinIntegrationTest : public ::testing::Test {
+  protected:
+    explicit StandinIntegrationTest(StandinOptions options = {.version = "7.3", .locale = "NZ"})
+        : standin(options), app(services.AsServices()) {
+        SetDateLocale({DateOrder::DayMonthYear, '/'});
+        app.TheMYOBFile = MYOBFile::OpenBuffer("", app.services, app);
+        app.TheMYOBFile->FileFolder = (Folder() / "Books.myo").string();
+        // An empty buffer is no MYOB file: forget what the reader said about it.
+        services.messages.clear();
+        app.LogTxt.clear();
+        app.kv = std::make_shared<KorvaneApplication>(standin.Transport(), services);
+    }
+    void SetUp() override { ASSERT_TRUE(app.MakeKVFile(Date(2010, 6, 30), "31/05/2012")); }
+
+    const fs::path& Folder() const { return standin.Folder(); }
+    fs::path Plugins() const { return Folder() / "Korvane Custom Plug-Ins"; }
+    void WriteImportFile(const std::string& name, const std::string& header,
+                         const std::vector<std::string>& rows) const {
+        std::ofstream out(Folder() / (name + ".txt"), std::ios::binary);
+        out << header << "\n";
+        for (const std::string& row : rows)
+            out << row << "\n";
+    }
+    void ImportChart() {
+        WriteImportFile("KVChoat", kChartHeader,
+                        {"1-1100\tCheque Account\tBK\t\t*\t\t\t\t\t\t\t\t\t\t0",
+                         "4-1000\tSales\tIN\t\tG\t\tPL\t\t\t\t\t\t\t\t0"});
+        app.KorvaneImport("KVChoat", ":/Account", ":/Account");
+    }
+
+    FakeServices services;
+    StandinProcess standin;
+    App app;
+};
+
+TEST_F(StandinIntegrationTest, ScriptMakesTheKorvaneFileBesideTheMYOBFileAndKeepsItOpen) {
+    const fs::path document = Folder() / "Books.kvd7";
+    EXPECT_TRUE(fs::is_regular_file(document));
+    for (const char* name : {"Import Maps", "Scripts", "Reports", "Forms"})
+        EXPECT_TRUE(fs::is_directory(Plugins() / name)) << name;
+    EXPECT_EQ(services.pauses, std::vector<int>{2000});
+    EXPECT_EQ(app.kv->Evaluate("PlatformDocumentPath", true), document.string());
+    EXPECT_EQ(app.kv->Export("taxrate#[taxcode],", "1", ""), "G,E,");
+    EXPECT_EQ(app.LogTxt, "");
+
+    // The tax-code step and the chart step make it twice at the same path.
+    EXPECT_TRUE(app.MakeKVFile(Date(2024, 3, 15), "15/03/2024"));
+    EXPECT_TRUE(fs::is_regular_file(document));
+}
+
+TEST_F(StandinIntegrationTest, LocaleComesFromTheScript) {
+    app.GetKorvaneSettings();
+    EXPECT_EQ(app.KVLocale, "N");
+}
+
+TEST_F(StandinIntegrationTest, ChartAndBalancedJournalImportSilently) {
+    ImportChart();
+    WriteImportFile("KVJnl", kJournalHeader,
+                    {"30/06/2011\tJune from MYOB for month ending 30/06/2011\t1-1100\t250.00\tJune",
+                     "30/06/2011\tJune from MYOB for month ending 30/06/2011\tPL\t-250\tJune"});
+    app.KorvaneImport("KVJnl", JnlXfer(), "JnlXfer");
+    EXPECT_EQ(app.LogTxt, "");
+    EXPECT_EQ(app.kv->Lookup("1-1100", "account.code"), "1-1100");
+    EXPECT_EQ(ReadAll(Plugins() / "Import Maps" / "JnlXfer.impo"), JnlXfer());
+    EXPECT_FALSE(JnlXfer().empty());
+}
+
+TEST_F(StandinIntegrationTest, RejectedImportLogsTheErrorAndKorvanesProblemLines) {
+    ImportChart();
+    WriteImportFile("KVJnl", kJournalHeader,
+                    {"30/06/2011\tJune\t1-1100\t250.00\tJune",
+                     "30/06/2011\tJune\t9-9999\t-250\tJune", "31/07/2011\tJuly\t4-1000\t10\tJuly"});
+    app.KorvaneImport("KVJnl", JnlXfer(), "JnlXfer");
+    const std::vector<std::string> lines = Split(app.LogTxt, "\n");
+    ASSERT_GE(lines.size(), 4u) << app.LogTxt;
+    EXPECT_EQ(lines[0], "Import Error in KVJnl, with map JnlXfer.impo: 1006  ");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_NE(app.LogTxt.find("9-9999"), std::string::npos) << app.LogTxt;
+    EXPECT_NE(app.LogTxt.find("balance"), std::string::npos) << app.LogTxt;
+    EXPECT_FALSE(fs::exists(Plugins() / "Scripts" / "Scripted Import Error Log.txt"));
+}
+
+TEST_F(StandinIntegrationTest, PluginsFolderIsMadeAgainWhenKorvaneReportsNone) {
+    fs::remove_all(Plugins());
+    EXPECT_EQ(app.kv->makeCustomPlugins(), PosixToKorvanePath(Plugins().string()));
+    EXPECT_TRUE(fs::is_directory(Plugins() / "Import Maps"));
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(StandinIntegrationTest, KorvaneThatQuitFailsEveryRequestAsSendFailed) {
+    standin.Stop();
+    EXPECT_FALSE(app.MakeKVFile(Date(2024, 3, 15), "15/03/2024"));
+    EXPECT_EQ(app.LogTxt, "Error creating Korvane File `" + (Folder() / "Books.korvane").string() +
+                              "`: Script MakeKorvaneFile1.scpt failed: Korvane error -9999: "
+                              "AppleEvent send failed\n");
+    app.LogTxt.clear();
+    ImportChart();
+    EXPECT_EQ(app.LogTxt,
+              "Import Error in KVChoat, with map :/Account: -9999  AppleEvent send failed\n\n");
+}
+
+class FailingMapTest : public StandinIntegrationTest {
+  protected:
+    FailingMapTest() : StandinIntegrationTest({.version = "8.1", .failingMaps = {"cardXfer"}}) {}
+};
+
+TEST_F(FailingMapTest, InjectedImportFailureReachesTheRunLog) {
+    EXPECT_TRUE(fs::is_regular_file(Folder() / "Books.korvane"));
+    WriteImportFile("KVCards", "code\tname", {"ACME01\tAcme"});
+    app.KorvaneImport("KVCards", cardXfer(), "cardXfer");
+    EXPECT_EQ(app.LogTxt, "Import Error in KVCards, with map cardXfer.impo: 1006  \n"
+                          "\nImport with map cardXfer.impo refused (injected fault)\n");
+}
+
+} // namespace
+} // namespace kv

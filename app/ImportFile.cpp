@@ -22,7 +22,9 @@ void ImportFile::WriteRow(const std::vector<std::string>& cells) {
     WriteLine(line);
 }
 
-void ImportFile::WriteLine(const std::string& line) { out_ << line << '\n'; }
+void ImportFile::WriteLine(const std::string& line) {
+    out_ << line << '\n';
+}
 
 void ImportFile::Close() {
     if (out_.is_open())

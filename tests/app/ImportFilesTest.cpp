@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/App.h"
-#include "reader/MYOBFile.h"
+#include "tests/app/CompanyFile.h"
 #include "tests/app/FakeServices.h"
 
 namespace kv {
@@ -29,13 +29,9 @@ class ImportFilesTest : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        app.TheMYOBFile = MYOBFile::OpenBuffer("", app.services, app);
-        app.TheMYOBFile->FileFolder = (folder / "Clearwater Ltd.myo").string();
+        test::OpenCompanyFile(app, folder / "Clearwater Ltd.myo");
     }
-    ~ImportFilesTest() override {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
-    }
+    ~ImportFilesTest() override { fs::remove_all(folder); }
 
     test::FakeServices services;
     App app;
@@ -85,11 +81,8 @@ TEST_F(ImportFilesTest, RowsFollowTheHeaderAndAnExistingFileIsReplaced) {
 }
 
 TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
-    fs::permissions(folder,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    if (std::ofstream(folder / "probe.txt"))
-        GTEST_SKIP() << "the folder stays writable (running as root)";
+    // A folder where the file should go: no file can be made there.
+    fs::create_directory(folder / "KVChoat.txt");
     EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
 }

@@ -1,0 +1,85 @@
+#include "app/ui/Startup.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/App.h"
+#include "app/ui/MenuBar1.h"
+#include "app/ui/QtServices.h"
+#include "app/ui/TestWindow.h"
+#include "bridge/KVImportMaps.h"
+#include "inspector/Window1.h"
+#include "reader/MYOBFileTypes.h"
+
+namespace kv {
+
+namespace {
+
+void _InitFileTypes() {
+    MYOBFileTypes::_Initialize();
+    KVImportMaps::_Initialize();
+}
+
+std::unique_ptr<App> _NewAppInstance() {
+    auto app = std::make_unique<App>(QtServices());
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(App::kShortVersion));
+    MenuBar1::Instance();
+    RegisterApp(app.get());
+    return app;
+}
+
+void _ApplicationAddMenuHandlers() {
+    MenuBar1::Instance().AddMenuHandler("FileNew", _FileNew_Action);
+}
+
+std::unique_ptr<App> _EarlyStartup() {
+    _InitFileTypes();
+    std::unique_ptr<App> app = _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    return app;
+}
+
+// The application's open event: without a file the program quits, but only
+// once the event is over, so the window is still made.
+std::unique_ptr<TestWindow> OpenEvent(App& app) {
+    if (!app.Event_Open())
+        QCoreApplication::exit(0);
+    auto window = std::make_unique<TestWindow>(app);
+    window->show();
+    return window;
+}
+
+// The default browser reads the MYOB file, so it comes after the open event.
+void _MakeDefaultView() {
+    Window1::DefaultBrowser();
+}
+
+void _LateStartup() {
+    _MakeDefaultView();
+}
+
+} // namespace
+
+bool _FileNew_Action() {
+    auto* browser = new Window1;
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->show();
+    return true;
+}
+
+int _Main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    std::unique_ptr<App> app = _EarlyStartup();
+    std::unique_ptr<TestWindow> settings;
+    // The platform raises the open event once its event loop runs.
+    QMetaObject::invokeMethod(
+        &application,
+        [&] {
+            settings = OpenEvent(*app);
+            _LateStartup();
+        },
+        Qt::QueuedConnection);
+    return application.exec();
+}
+
+} // namespace kv

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             }
             log.Request(request);
             const Answer answer = standin.Handle(request);
+            if (standin.QuitRequested())
+                listener.Close(); // whoever asks after the quit reply finds no Korvane
             log.Reply(answer);
             connection->Reply(answer.reply);
         }

@@ -119,7 +119,14 @@ EventListener::EventListener(std::string socketPath) : socketPath_(std::move(soc
 }
 
 EventListener::~EventListener() {
+    Close();
+}
+
+void EventListener::Close() {
+    if (socket_ < 0)
+        return;
     ::close(socket_);
+    socket_ = -1;
     ::unlink(socketPath_.c_str());
 }
 

@@ -42,6 +42,9 @@ class EventListener {
     EventListener(const EventListener&) = delete;
     EventListener& operator=(const EventListener&) = delete;
 
+    // Stops listening and removes the socket file; connections already
+    // accepted can still be answered.
+    void Close();
     // Waits for the next connection from a peer of the same user.
     std::unique_ptr<EventConnection> Accept();
     const std::string& SocketPath() const { return socketPath_; }

@@ -17,6 +17,7 @@ using myobw::Value;
 constexpr std::int64_t kTaxGst = 1, kTaxFree = 2;
 constexpr std::int64_t kAccountReceivable = 6, kAccountUsdBank = 9, kAccountUsdExchange = 10;
 constexpr std::int64_t kAccountPayable = 15, kAccountGstCollected = 16, kAccountGstPaid = 17;
+constexpr std::int64_t kHeaderCreditCards = 40;
 
 struct Account {
     std::int64_t id;
@@ -50,7 +51,7 @@ const std::vector<Account> kChart = {
     {kAccountPayable, 1, 2100, "Trade Creditors", 7, false, 14, kTaxFree, 0, -180},
     {kAccountGstCollected, 1, 2310, "GST Collected", 8, false, 14, kTaxFree, 0, -60},
     {kAccountGstPaid, 1, 2320, "GST Paid", 8, false, 14, kTaxFree, 0, 35},
-    {18, 1, 2400, "Visa Card", 6, false, 14, kTaxFree, 0, -20},
+    {18, 1, 2400, "Visa Card", 6, false, kHeaderCreditCards, kTaxFree, 0, -20},
     {19, 2, 3000, "Equity", 11, true, 1, 0, 0, 0},
     {20, 2, 3100, "Owner's Capital", 11, false, 19, kTaxFree, 0, 0},
     {21, 2, 3800, "Retained Earnings", 11, false, 19, kTaxFree, 0, 0},
@@ -72,6 +73,13 @@ const std::vector<Account> kChart = {
     {37, 6, 8100, "Interest Received", 15, false, 36, kTaxFree, 0, -4},
     {38, 7, 9000, "Other Expenses", 16, true, 1, 0, 0, 0},
     {39, 7, 9100, "Interest Paid", 16, false, 38, kTaxFree, 0, 9},
+    // Later additions to the chart: headers and details of the remaining
+    // liability types, read after the accounts they hold or follow.
+    {kHeaderCreditCards, 1, 2050, "Credit Cards", 6, true, 14, 0, 0, 0},
+    {41, 1, 2500, "Long Term Liabilities", 9, true, 14, 0, 0, 0},
+    {42, 1, 2510, "Business Loan", 9, false, 41, kTaxFree, 0, -90},
+    {43, 1, 2600, "Hire Purchase", 10, true, 14, 0, 0, 0},
+    {44, 1, 2610, "Vehicle Hire Purchase", 10, false, 43, kTaxFree, 0, -45},
 };
 
 // History periods: Pre_Activity, ActivityYM for years 0 and 1 and months 0 to

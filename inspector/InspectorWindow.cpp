@@ -1,0 +1,34 @@
+#include "inspector/InspectorWindow.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include "app/ui/MenuBar1.h"
+
+namespace kv::inspector {
+
+AnchoredPanel& SetUpInspectorWindow(QMainWindow& window, QSize contentSize, const QString& title) {
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMinimizeButtonHint);
+    window.setWindowTitle(title);
+    InstallMenuBar1(window);
+    auto* content = new ResizableContent(contentSize, &window);
+    window.setCentralWidget(content);
+    window.setMinimumSize(64, 64);
+    window.setMaximumSize(32000, 32000);
+    window.resize(contentSize.width(),
+                  contentSize.height() + window.menuBar()->sizeHint().height());
+    return content->Panel();
+}
+
+QFont SystemFont(int pointSize, bool bold) {
+    QFont font = QApplication::font();
+    // The layout's points are screen pixels, so are its font sizes.
+    if (pointSize > 0)
+        font.setPixelSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace kv::inspector

@@ -1,0 +1,392 @@
+// The inspector's windows, driven offscreen: the table browser, its pointer
+// buttons, the pointer peekers they open and the export alert.
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "InspectorFixture.h"
+#include "app/App.h"
+#include "inspector/Window1.h"
+#include "inspector/ePtrDrillDown.h"
+#include "inspector/view/PeekTexts.h"
+#include "inspector/wPeeker.h"
+#include "platform/Text.h"
+
+namespace kv {
+namespace {
+
+class InspectorWindows : public ::testing::Test {
+  protected:
+    InspectorWindows() : folder_(test::FreshFolder("windows")), app_(fakes_.AsServices()) {
+        myobw::WriteFile(test::SampleSpec(), folder_ / "Sample.myo", &layout_);
+        app_.TheMYOBFile =
+            MYOBFile::OpenPath((folder_ / "Sample.myo").string(), app_.services, app_);
+        RegisterApp(&app_);
+    }
+
+    ~InspectorWindows() override {
+        // Deleting a window deletes the pop-ups it owns, which are top-level too.
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<Window1*>(window) || qobject_cast<wPeeker*>(window))
+                windows.emplace_back(window);
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        RegisterApp(nullptr);
+        std::filesystem::remove_all(folder_);
+    }
+
+    Window1& NewBrowser() {
+        auto* browser = new Window1;
+        browser->show();
+        return *browser;
+    }
+
+    static void Choose(Window1& browser, const QString& table) {
+        auto* menu = browser.findChild<QComboBox*>("TableMenu");
+        int row = menu->findText(table);
+        ASSERT_GE(row, 0) << table.toStdString();
+        menu->setCurrentIndex(row);
+        emit menu->activated(row);
+    }
+
+    template <class T = QPushButton> static T* Control(QWidget& window, const char* name) {
+        T* control = window.findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    static void Click(QWidget& window, const char* name) {
+        QTest::mouseClick(Control(window, name), Qt::LeftButton);
+    }
+
+    static QString RecordID(Window1& browser) {
+        return Control<QLineEdit>(browser, "eRecID")->text();
+    }
+
+    static QString Value(Window1& browser, int row) {
+        return Control<QTreeWidget>(browser, "FieldList")->topLevelItem(row)->text(1);
+    }
+
+    static void TypeRecordIdAndLeave(Window1& browser, const QString& typed) {
+        browser.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+        auto* field = Control<QLineEdit>(browser, "eRecID");
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, typed);
+        Control<QComboBox>(browser, "TableMenu")->setFocus();
+    }
+
+    static std::vector<wPeeker*> Peekers() {
+        std::vector<wPeeker*> peekers;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* peeker = qobject_cast<wPeeker*>(window))
+                peekers.push_back(peeker);
+        return peekers;
+    }
+
+    // The one peeker that opened; none or several fail the test.
+    static wPeeker& OnlyPeeker() {
+        std::vector<wPeeker*> peekers = Peekers();
+        EXPECT_EQ(peekers.size(), 1u);
+        return *peekers.at(0);
+    }
+
+    static QString Cell(wPeeker& peeker, int row, int column) {
+        auto* list = Control<QTableView>(peeker, "LPtrList");
+        return list->model()->index(row, column).data().toString();
+    }
+
+    static int Rows(wPeeker& peeker) {
+        return Control<QTableView>(peeker, "LPtrList")->model()->rowCount();
+    }
+
+    const myobw::TableLayout& ChaccLayout() const { return layout_.tables.at(0); }
+
+    test::FakeServices fakes_;
+    std::filesystem::path folder_;
+    myobw::Layout layout_;
+    App app_;
+};
+
+TEST_F(InspectorWindows, ANewBrowserListsTheTablesAndChoosesNone) {
+    Window1 browser;
+    EXPECT_FALSE(browser.isVisible());
+    EXPECT_EQ(browser.windowTitle(), "Untitled");
+    auto* menu = Control<QComboBox>(browser, "TableMenu");
+    QStringList names;
+    for (int i = 0; i < menu->count(); ++i)
+        names << menu->itemText(i);
+    EXPECT_EQ(names, QStringList({"chacc", "order", "empty", "bare", "single"}));
+    EXPECT_EQ(menu->currentIndex(), -1);
+    EXPECT_EQ(browser.theTable(), nullptr);
+    auto* fields = Control<QTreeWidget>(browser, "FieldList");
+    EXPECT_EQ(fields->headerItem()->text(0), "Field");
+    EXPECT_EQ(fields->headerItem()->text(1), "Value");
+    EXPECT_EQ(fields->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QLabel>(browser, "sRecCnt")->text(), "0 Records");
+    EXPECT_EQ(Control(browser, "sIndexStart")->text(), "");
+    EXPECT_EQ(Control(browser, "sListIDX")->text(), "IDX List");
+    EXPECT_NE(browser.menuBar()->findChild<QAction*>("FileNew"), nullptr);
+}
+
+TEST_F(InspectorWindows, ControlsSitWhereTheLayoutPutsThemAndTheFieldListGrows) {
+    Window1& browser = NewBrowser();
+    EXPECT_EQ(browser.centralWidget()->size(), QSize(582, 556));
+    EXPECT_EQ(Control(browser, "btnNext")->geometry(), QRect(459, 11, 60, 22));
+    EXPECT_EQ(Control(browser, "sListFAFA")->geometry(), QRect(52, 441, 100, 20));
+    auto* fields = Control<QTreeWidget>(browser, "FieldList");
+    EXPECT_EQ(fields->geometry(), QRect(218, 53, 326, 471));
+    browser.resize(browser.size() + QSize(100, 50));
+    QApplication::processEvents();
+    EXPECT_EQ(fields->geometry(), QRect(218, 53, 426, 521));
+    EXPECT_EQ(Control(browser, "btnNext")->geometry(), QRect(459, 11, 60, 22));
+}
+
+TEST_F(InspectorWindows, BeforeATableIsChosenTheMovesBeepAndDoNothing) {
+    Window1& browser = NewBrowser();
+    for (const char* button : {"btnNext", "btnNext1", "bExport"})
+        Click(browser, button);
+    EXPECT_EQ(fakes_.beeps, 3);
+    TypeRecordIdAndLeave(browser, "5");
+    EXPECT_EQ(fakes_.beeps, 4);
+    EXPECT_EQ(RecordID(browser), "5");
+    EXPECT_TRUE(fakes_.messages.empty());
+    EXPECT_EQ(browser.windowTitle(), "Untitled");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "chacc.txt"));
+}
+
+TEST_F(InspectorWindows, ChoosingATableShowsItsFirstRecordAndPointers) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    EXPECT_EQ(browser.windowTitle(), "chacc");
+    auto* fields = Control<QTreeWidget>(browser, "FieldList");
+    ASSERT_EQ(fields->topLevelItemCount(), 5);
+    EXPECT_EQ(fields->topLevelItem(1)->text(0), "Name:  [146, 31]");
+    EXPECT_EQ(Value(browser, 1), "Cash");
+    EXPECT_EQ(Value(browser, 4), "first note"); // the last field too
+    EXPECT_EQ(RecordID(browser), "2");
+    EXPECT_TRUE(Control<QLabel>(browser, "sRecCnt")->text().startsWith("4 Fields; "));
+    auto* indexStart = Control<ePtrDrillDown>(browser, "sIndexStart");
+    EXPECT_EQ(indexStart->DecimalVal, static_cast<std::int64_t>(ChaccLayout().indexStart));
+    EXPECT_EQ(indexStart->text().toStdString(), HexText(ChaccLayout().indexStart));
+    EXPECT_EQ(Control(browser, "sCurrRecPtr")->text().toStdString(),
+              HexText(ChaccLayout().recordOffsets[0] + 26));
+    EXPECT_EQ(fakes_.beeps, 0);
+}
+
+TEST_F(InspectorWindows, NextBeepsAtTheEndAndFirstStartsAgain) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    Click(browser, "btnNext");
+    Click(browser, "btnNext");
+    EXPECT_EQ(Value(browser, 1), "Loan");
+    Click(browser, "btnNext");
+    EXPECT_EQ(fakes_.beeps, 1);
+    EXPECT_EQ(RecordID(browser), "5");
+    Click(browser, "btnNext1");
+    EXPECT_EQ(RecordID(browser), "2");
+    Click(browser, "btnNext");
+    EXPECT_EQ(RecordID(browser), "3");
+    EXPECT_EQ(fakes_.beeps, 1);
+    Choose(browser, "chacc"); // the same table again starts at its first record
+    EXPECT_EQ(RecordID(browser), "2");
+}
+
+TEST_F(InspectorWindows, TheRecordIdFieldJumpsWhenItLosesTheFocus) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    TypeRecordIdAndLeave(browser, "5");
+    EXPECT_EQ(Value(browser, 1), "Loan");
+    EXPECT_EQ(fakes_.beeps, 0);
+    Click(browser, "btnNext"); // goes on from the place in the record list
+    EXPECT_EQ(RecordID(browser), "3");
+
+    TypeRecordIdAndLeave(browser, "9");
+    EXPECT_EQ(fakes_.beeps, 1);
+    EXPECT_EQ(RecordID(browser), "3");
+    TypeRecordIdAndLeave(browser, "005");
+    EXPECT_EQ(fakes_.beeps, 2);
+    EXPECT_EQ(RecordID(browser), "3");
+    TypeRecordIdAndLeave(browser, "0");
+    EXPECT_EQ(fakes_.beeps, 2);
+    EXPECT_EQ(RecordID(browser), "0");
+}
+
+TEST_F(InspectorWindows, ATableWithoutFieldDefinitionsShowsNoRecordId) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "bare");
+    EXPECT_EQ(Control<QTreeWidget>(browser, "FieldList")->topLevelItemCount(), 0);
+    EXPECT_EQ(RecordID(browser), "");
+}
+
+TEST_F(InspectorWindows, TwoBrowsersKeepSeparateCursors) {
+    Window1& first = NewBrowser();
+    Window1& second = NewBrowser();
+    Choose(first, "chacc");
+    Choose(second, "chacc");
+    Click(first, "btnNext");
+    Click(first, "btnNext");
+    EXPECT_EQ(RecordID(first), "5");
+    EXPECT_EQ(RecordID(second), "2");
+    Click(second, "btnNext");
+    EXPECT_EQ(RecordID(second), "3");
+    EXPECT_NE(first.theTable(), second.theTable());
+}
+
+TEST_F(InspectorWindows, APointerButtonOpensAHexPeekTitledAfterItsWindow) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    Click(browser, "sIndexStart");
+    Click(browser, "sIndexStart");
+    ASSERT_EQ(Peekers().size(), 2u);
+    wPeeker& peeker = *Peekers()[0];
+    std::int64_t offset = static_cast<std::int64_t>(ChaccLayout().indexStart);
+    EXPECT_EQ(peeker.windowTitle().toStdString(),
+              "chacc [sIndexStart]: " + std::to_string(offset) + " - #" + HexText(offset));
+    EXPECT_TRUE(peeker.isVisible());
+    EXPECT_EQ(peeker.Ptr, offset);
+    EXPECT_EQ(Rows(peeker), 16);
+    EXPECT_EQ(Cell(peeker, 0, 0).toStdString(), HexText(offset));
+}
+
+TEST_F(InspectorWindows, PointerButtonsBeforeATableOpenAPeekAtZero) {
+    Window1& browser = NewBrowser();
+    Click(browser, "sDataStart");
+    EXPECT_EQ(OnlyPeeker().windowTitle(), "Untitled [sDataStart]: 0 - #0");
+}
+
+TEST_F(InspectorWindows, IdxListShowsTheChainOfTheWindowsTable) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    Click(browser, "sListIDX");
+    wPeeker& peeker = OnlyPeeker();
+    EXPECT_EQ(peeker.windowTitle(), "IDX List");
+    EXPECT_EQ(Rows(peeker), 2);
+    EXPECT_EQ(Cell(peeker, 1, 1), "00000000");
+    EXPECT_EQ(Control<QLabel>(peeker, "sLabel")->text(), "chacc: 2 index blocks");
+    EXPECT_FALSE(Control(peeker, "bBack")->isVisible());
+    EXPECT_FALSE(Control(peeker, "bNext1")->isVisible());
+}
+
+TEST_F(InspectorWindows, IdxListWithoutATableBeepsAndStaysEmpty) {
+    Window1& browser = NewBrowser();
+    Click(browser, "sListIDX");
+    wPeeker& peeker = OnlyPeeker();
+    EXPECT_EQ(fakes_.beeps, 1);
+    EXPECT_EQ(peeker.windowTitle(), "Untitled");
+    EXPECT_EQ(Rows(peeker), 0);
+    EXPECT_TRUE(Control(peeker, "bBack")->isVisible());
+}
+
+TEST_F(InspectorWindows, TheListButtonsTakeTheirKindFromTheKeyboardToo) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    auto* idx = Control(browser, "sListIDX");
+    idx->setFocus();
+    QTest::keyClick(idx, Qt::Key_Space);
+    EXPECT_EQ(OnlyPeeker().windowTitle(), "IDX List");
+    delete Peekers()[0];
+
+    auto* fafa = Control(browser, "sListFAFA");
+    fafa->setFocus();
+    QTest::keyClick(fafa, Qt::Key_Space);
+    EXPECT_TRUE(Control<QLabel>(OnlyPeeker(), "sLabel")->text().endsWith(" fafa blocks"));
+}
+
+TEST_F(InspectorWindows, FafaListListsTheMarksOfTheWholeFile) {
+    Window1& browser = NewBrowser();
+    Click(browser, "sListFAFA");
+    wPeeker& peeker = OnlyPeeker();
+    int rows = Rows(peeker);
+    EXPECT_GE(rows, 3);
+    EXPECT_EQ(Control<QLabel>(peeker, "sLabel")->text(), QString::number(rows) + " fafa blocks");
+    EXPECT_EQ(Cell(peeker, 0, 0), "1");
+    EXPECT_FALSE(Control(peeker, "bNext")->isVisible());
+}
+
+TEST_F(InspectorWindows, ThePeekersButtonsPageAndClampAtZero) {
+    wPeeker& peeker = *wPeeker::OpenNew();
+    peeker.Populate("Start", 0, "", nullptr);
+    Click(peeker, "bBack");
+    EXPECT_EQ(peeker.windowTitle(), "Previous : -64 - #FFFFFFFFFFFFFFC0");
+    EXPECT_EQ(peeker.Ptr, 0);
+    Click(peeker, "bNext");
+    EXPECT_EQ(peeker.windowTitle(), "Next : 64 - #40");
+    Click(peeker, "bNext1");
+    EXPECT_EQ(peeker.Ptr, 65);
+    Click(peeker, "bBack1");
+    EXPECT_EQ(peeker.Ptr, 64);
+    EXPECT_EQ(Cell(peeker, 0, 0), "40");
+}
+
+TEST_F(InspectorWindows, ListKindsIgnoreLetterCaseAndUnknownKindsChangeNothing) {
+    wPeeker& peeker = *wPeeker::OpenNew();
+    peeker.Populate("x", 0, "Fafa", nullptr);
+    EXPECT_GE(Rows(peeker), 3);
+    wPeeker& other = *wPeeker::OpenNew();
+    other.Populate("x", 0, "list", nullptr);
+    EXPECT_EQ(other.windowTitle(), "Untitled");
+    EXPECT_EQ(Rows(other), 0);
+}
+
+TEST_F(InspectorWindows, ARowPressShowsItsValueReversedAndADoubleClickFollowsIt) {
+    wPeeker& peeker = *wPeeker::OpenNew();
+    peeker.Populate("Start", 0, "", nullptr);
+    auto* list = Control<QTableView>(peeker, "LPtrList");
+    QPoint firstRow = list->visualRect(list->model()->index(0, 1)).center();
+    std::int64_t byteCount = IntegerValue(Cell(peeker, 0, 2).toStdString());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+    std::uint32_t reversed = inspector::ByteSwapped32(byteCount);
+    EXPECT_EQ(Control<QLabel>(peeker, "sEndDec")->text(), QString::number(reversed));
+    EXPECT_EQ(Control<QLabel>(peeker, "sEndHex")->text().toStdString(),
+              inspector::EightDigitHex(reversed));
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+    ASSERT_EQ(Peekers().size(), 2u);
+    wPeeker* followed = Peekers()[0] == &peeker ? Peekers()[1] : Peekers()[0];
+    EXPECT_EQ(followed->windowTitle().toStdString(),
+              "From Ptr @ #0: " + std::to_string(byteCount) + " - #" + HexText(byteCount));
+    EXPECT_EQ(followed->Ptr, std::max<std::int64_t>(0, byteCount + 1 - 64));
+}
+
+TEST_F(InspectorWindows, ExportWritesTheTableBesideTheFile) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    Click(browser, "btnNext");
+    Click(browser, "bExport");
+    EXPECT_TRUE(fakes_.messages.empty());
+    std::string written = test::ReadWhole(folder_ / "chacc.txt");
+    EXPECT_TRUE(written.starts_with("Offset\tRecordID\tName\tBalance\tType\tNote\n")) << written;
+    EXPECT_EQ(RecordID(browser), "3"); // the window is not refreshed
+    Click(browser, "btnNext");
+    EXPECT_EQ(fakes_.beeps, 1); // the export read the record list to its end
+}
+
+TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    std::filesystem::create_directory(folder_ / ".chacc.txt.part");
+    Click(browser, "bExport");
+    EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt"});
+}
+
+TEST_F(InspectorWindows, TheDefaultBrowserIsMadeOnceAndStaysHidden) {
+    Window1* made = Window1::DefaultBrowser();
+    EXPECT_EQ(Window1::DefaultBrowser(), made);
+    EXPECT_FALSE(made->isVisible());
+}
+
+} // namespace
+} // namespace kv

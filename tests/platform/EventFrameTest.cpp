@@ -65,6 +65,20 @@ TEST(EventFrame, DamagedRequestsAreErrors) {
         EXPECT_THROW(DecodeRequest(c.body), FrameError) << c.what;
 }
 
+TEST(EventFrame, AnyChangedByteDecodesOrIsAnError) {
+    const std::string body = EncodeRequest(SampleRequest());
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            std::string changed = body;
+            changed[at] = static_cast<char>(value);
+            try {
+                DecodeRequest(changed);
+            } catch (const FrameError&) {
+            }
+        }
+    }
+}
+
 TEST(EventFrame, CodesMustBeFourBytes) {
     EventRequest request = SampleRequest();
     request.eventID = "IMP";

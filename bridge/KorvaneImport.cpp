@@ -14,7 +14,6 @@ namespace kv {
 void App::KorvaneImport(const std::string& fileOrText, const std::string& mapText,
                         const std::string& mapName) {
     // A tab marks the data itself; a name without one is an import file's base name.
-    KorvaneApplication& bridge = BridgeOf(*this);
     const bool isText = fileOrText.find('\t') != std::string::npos;
     std::string path;
     if (!isText) {
@@ -25,6 +24,7 @@ void App::KorvaneImport(const std::string& fileOrText, const std::string& mapTex
             return;
         }
     }
+    KorvaneApplication& bridge = BridgeOf(*this);
     std::string map = mapName;
     if (!mapName.starts_with(":/")) {
         // Written anew for every import, so Korvane always reads the program's text.

@@ -3,6 +3,7 @@
 #include "SampleCompany.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -23,6 +24,12 @@ std::uint64_t RecordCount(const myobw::FileSpec& spec) {
     return records;
 }
 
+// The record count is kept beside the file, so a later run reuses the file even
+// when the sample company has grown since it was written.
+std::filesystem::path CountPath(const std::filesystem::path& path) {
+    return path.string() + ".records";
+}
+
 void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path) {
     std::cerr << "Writing " << path << " ...\n";
     const std::filesystem::path part = path.string() + ".part";
@@ -33,6 +40,7 @@ void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path
         try {
             myobw::WriteFile(spec, part);
             std::filesystem::rename(part, path);
+            std::ofstream(CountPath(path)) << RecordCount(spec) << "\n";
             _exit(0);
         } catch (const std::exception& error) {
             std::cerr << error.what() << "\n";
@@ -47,14 +55,13 @@ void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path
 } // namespace
 
 LargeFile EnsureLargeFile() {
-    const myobw::FileSpec spec =
-        sample::SampleCompany({.auditRecords = sample::kLargeAuditRecords});
     LargeFile file;
     file.path = Folder() / "large-company.myo";
-    file.records = RecordCount(spec);
     std::filesystem::create_directories(file.path.parent_path());
-    if (!std::filesystem::exists(file.path))
-        WriteInChild(spec, file.path);
+    if (!std::filesystem::exists(file.path) || !std::filesystem::exists(CountPath(file.path)))
+        WriteInChild(sample::SampleCompany({.auditRecords = sample::kLargeAuditRecords}),
+                     file.path);
+    std::ifstream(CountPath(file.path)) >> file.records;
     file.bytes = std::filesystem::file_size(file.path);
     return file;
 }

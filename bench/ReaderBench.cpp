@@ -131,23 +131,31 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const auto iterations = static_cast<double>(run.iterations);
+                times[run.run_name.function_name] = {run.real_accumulated_time / iterations,
+                                                     run.cpu_accumulated_time / iterations};
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> seconds;
+    struct Seconds {
+        double wall = 0, cpu = 0;
+    };
+    std::map<std::string, Seconds> times;
 };
 
 void PrintSummary(const RecordingReporter& reporter) {
     auto time = [&](const char* name) {
-        auto found = reporter.seconds.find(name);
-        return found == reporter.seconds.end() ? 0.0 : found->second;
+        auto found = reporter.times.find(name);
+        return found == reporter.times.end() ? RecordingReporter::Seconds{} : found->second;
     };
-    const double a = time("a_SequentialPass");
+    const auto a = time("a_SequentialPass");
+    auto ratio = [](double t, double base) { return base > 0 ? t / base : 0.0; };
     std::printf("\nfile: %s, %.1f MB, %llu records\n", gFile.path.c_str(), gFile.bytes / 1e6,
                 static_cast<unsigned long long>(gFile.records));
-    std::printf("%-28s %10s %10s %s\n", "measure", "seconds", "ratio", "target");
+    // CPU time is shown beside wall time: on a shared machine it is the steadier one.
+    std::printf("%-24s %9s %9s %9s %9s  %s\n", "measure", "wall s", "cpu s", "ratio", "cpu ratio",
+                "target");
     struct Line {
         const char* name;
         const char* target;
@@ -156,12 +164,14 @@ void PrintSummary(const RecordingReporter& reporter) {
          {Line{"a_SequentialPass", ""},
           Line{"b_OpenAndGetEveryTable", ">= 20 million index entries/s"},
           Line{"c_ReadFiveBoundFields", "ratio <= 5"}, Line{"d_ReadEveryField", "ratio <= 20"}}) {
-        const double t = time(line.name);
-        std::printf("%-28s %10.3f %10.2f %s\n", line.name, t, a > 0 ? t / a : 0.0, line.target);
+        const auto t = time(line.name);
+        std::printf("%-24s %9.3f %9.3f %9.2f %9.2f  %s\n", line.name, t.wall, t.cpu,
+                    ratio(t.wall, a.wall), ratio(t.cpu, a.cpu), line.target);
     }
-    const double b = time("b_OpenAndGetEveryTable");
-    std::printf("index entries per second in (b): %.1f million\n",
-                b > 0 ? gFile.records / b / 1e6 : 0.0);
+    const auto b = time("b_OpenAndGetEveryTable");
+    std::printf("index entries per second in (b): %.1f million (%.1f million by cpu time)\n",
+                ratio(static_cast<double>(gFile.records), b.wall) / 1e6,
+                ratio(static_cast<double>(gFile.records), b.cpu) / 1e6);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peak = usage.ru_maxrss * 1024.0;

@@ -92,11 +92,12 @@ std::string WriteChartOfAccounts(App& app, MYOBTable& chacc, const AccountFields
         if (subAccountType == kPayablesControl)
             SetOnce(app.APAccountCode, accountCode);
 
-        std::string taxCode = TaxCodeCell(app, fields.taxCode->FieldValue(), accountCode);
-        if (EqualsCaseBlind(type, "BK")) {
+        const bool isBank = EqualsCaseBlind(type, "BK");
+        if (isBank)
             app.BankIDX.Set(recordID, "0");
-            taxCode = "*"; // bank accounts carry no tax code in Korvane
-        }
+        // Bank accounts carry no tax code in Korvane, whatever MYOB holds.
+        const std::string taxCode =
+            isBank ? "*" : TaxCodeCell(app, fields.taxCode->FieldValue(), accountCode);
 
         if (fields.aggregate->FieldValue() == "0") { // a detail account
             if (classDigit == kIncomeClass)

@@ -7,7 +7,7 @@
 #include "convert/ledger/LedgerTables.h"
 #include "platform/DateText.h"
 #include "platform/Text.h"
-#include "reader/MYOBFile.h"
+#include "reader/MYOBTable.h"
 
 namespace kv {
 

@@ -83,6 +83,7 @@ Company SmallCompany() {
          .number = 1120,
          .name = "USD Account",
          .subType = 6,
+         .taxCode = 88,
          .exchangeAccount = 12,
          .activity = {{"Post_Activity", 50}}},
         {.id = 12,
@@ -242,6 +243,7 @@ TEST_F(ChartStepTest, ImportIsCheckedByTheLastPostableAccountInTheChart) {
     EXPECT_EQ(korvane->lookups.front(), "66200");
 }
 
+// The bank account with an unknown tax code gets "*" and no warning.
 TEST_F(ChartStepTest, UnknownTaxCodeIsExemptWithOneWarningNamingTheAccount) {
     Open(SmallCompany());
     ASSERT_TRUE(RunChartStep());

@@ -1,6 +1,7 @@
 #include "inspector/view/FafaScan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "inspector/view/PeekTexts.h"
 #include "platform/Text.h"
@@ -21,10 +22,13 @@ FafaMarks FafaMarks::Scan(const MYOBFile& file) {
 
 FafaMarks FafaMarks::ScanBytes(std::string_view bytes) {
     FafaMarks marks;
-    for (std::size_t i = 1; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) == kMarkByte &&
-            static_cast<unsigned char>(bytes[i - 1]) == kMarkByte)
-            marks.offsets_.push_back(static_cast<std::uint32_t>(i - 1));
+    const char* begin = bytes.data();
+    const char* end = begin + bytes.size();
+    // Jump from one 0xFA to the next: a mark begins at each one followed by another.
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, kMarkByte, end - at))) != nullptr; ++at)
+        if (at + 1 < end && static_cast<unsigned char>(at[1]) == kMarkByte)
+            marks.offsets_.push_back(static_cast<std::uint32_t>(at - begin));
     return marks;
 }
 

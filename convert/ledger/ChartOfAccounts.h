@@ -15,7 +15,9 @@ class MYOBTable;
 
 namespace kv::ledger {
 
-// The account table's fields the chart step reads, bound once.
+// The account table's fields the chart step reads, bound once. Post_Activity
+// and Flags are not read here, but an older file that lacks them says so in
+// the run log.
 struct AccountFields {
     explicit AccountFields(MYOBTable& chacc);
 

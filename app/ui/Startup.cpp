@@ -20,8 +20,8 @@ void _InitFileTypes() {
     KVImportMaps::_Initialize();
 }
 
-std::unique_ptr<App> _NewAppInstance() {
-    auto app = std::make_unique<App>(QtServices());
+std::unique_ptr<App> _NewAppInstance(Services services) {
+    auto app = std::make_unique<App>(services);
     QCoreApplication::setApplicationVersion(QString::fromUtf8(App::kShortVersion));
     MenuBar1::Instance();
     RegisterApp(app.get());
@@ -32,9 +32,9 @@ void _ApplicationAddMenuHandlers() {
     MenuBar1::Instance().AddMenuHandler("FileNew", _FileNew_Action);
 }
 
-std::unique_ptr<App> _EarlyStartup() {
+std::unique_ptr<App> _EarlyStartup(Services services) {
     _InitFileTypes();
-    std::unique_ptr<App> app = _NewAppInstance();
+    std::unique_ptr<App> app = _NewAppInstance(services);
     _ApplicationAddMenuHandlers();
     return app;
 }
@@ -69,7 +69,11 @@ bool _FileNew_Action() {
 
 int _Main(int argc, char** argv) {
     QApplication application(argc, argv);
-    std::unique_ptr<App> app = _EarlyStartup();
+    return RunConverter(application, QtServices());
+}
+
+int RunConverter(QApplication& application, Services services) {
+    std::unique_ptr<App> app = _EarlyStartup(services);
     std::unique_ptr<TestWindow> settings;
     // The platform raises the open event once its event loop runs.
     QMetaObject::invokeMethod(

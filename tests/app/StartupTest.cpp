@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/App.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TestWindow.h"
+#include "inspector/Window1.h"
+#include "tests/app/CompanyFile.h"
+#include "tests/app/FakeServices.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the converter; check runs once start-up is over (after the open event
+// and the late step), then the program is asked to quit.
+int RunAndLook(test::FakeServices& services, std::function<void()> check) {
+    QTimer::singleShot(0, [check] {
+        // Posted behind the open event, which start-up has queued by now.
+        QTimer::singleShot(0, [check] {
+            check();
+            QCoreApplication::exit(7);
+        });
+    });
+    return RunConverter(*qApp, services.AsServices());
+}
+
+std::vector<QWidget*> VisibleWindows() {
+    std::vector<QWidget*> visible;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() && !widget->inherits("QMenu"))
+            visible.push_back(widget);
+    return visible;
+}
+
+TEST(StartupTest, AChosenFileLeavesTheSettingsWindowAsTheOnlyVisibleWindow) {
+    fs::path folder = fs::temp_directory_path() / ("kv_startup_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    test::FakeServices services;
+    services.chosenFile = (folder / "Clearwater Ltd.myo").string();
+    myobw::WriteFile(test::SmallCompany(), *services.chosenFile);
+
+    int exitCode = RunAndLook(services, [&] {
+        EXPECT_EQ(services.dialogTitles, std::vector<std::string>{"Select MYOB file"});
+        EXPECT_EQ(services.dialogFolders, std::vector<std::string>{"."});
+        EXPECT_EQ(TheApp().TheMYOBFile->FileName, "Clearwater Ltd.myo");
+        EXPECT_NE(TheApp().kv, nullptr);
+
+        std::vector<QWidget*> visible = VisibleWindows();
+        ASSERT_EQ(visible.size(), 1u);
+        auto* settings = qobject_cast<TestWindow*>(visible.front());
+        ASSERT_NE(settings, nullptr);
+        EXPECT_FALSE(Window1::DefaultBrowser()->isVisible());
+
+        // Each "New Table" opens one more visible browser.
+        settings->findChild<QAction*>("FileNew")->trigger();
+        settings->findChild<QAction*>("FileNew")->trigger();
+        EXPECT_EQ(VisibleWindows().size(), 3u);
+        for (QWidget* window : VisibleWindows())
+            if (window != settings)
+                window->close();
+    });
+    EXPECT_EQ(exitCode, 7) << "the program ran until asked to quit";
+    fs::remove_all(folder);
+}
+
+TEST(StartupTest, CancellingTheOpenDialogEndsTheProgramWithExitCodeZero) {
+    test::FakeServices services;
+    int exitCode = RunConverter(*qApp, services.AsServices());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+} // namespace
+} // namespace kv

@@ -36,11 +36,19 @@ constexpr const char* kChartHeader =
     "cat2\tcat3\tcat4\tbankacctnum\tcolour\tcomments\tisheader(0/1)";
 constexpr const char* kJournalHeader = "date\tdesc\tAcct\tAmt\tUser1";
 
+StandinOptions Korvane(const std::string& version, std::vector<std::string> failingMaps = {}) {
+    StandinOptions options;
+    options.version = version;
+    options.locale = "NZ";
+    options.failingMaps = std::move(failingMaps);
+    return options;
+}
+
 // A MYOB file "Books.myo" in the stand-in's folder and the application wired to
 // the stand-in; the Korvane file is made in SetUp as the run makes it.
 class StandinIntegrationTest : public ::testing::Test {
   protected:
-    explicit StandinIntegrationTest(StandinOptions options = {.version = "7.3", .locale = "NZ"})
+    explicit StandinIntegrationTest(const StandinOptions& options = Korvane("7.3"))
         : standin(options), app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
         app.TheMYOBFile = MYOBFile::OpenBuffer("", app.services, app);
@@ -141,7 +149,7 @@ TEST_F(StandinIntegrationTest, KorvaneThatQuitFailsEveryRequestAsSendFailed) {
 
 class FailingMapTest : public StandinIntegrationTest {
   protected:
-    FailingMapTest() : StandinIntegrationTest({.version = "8.1", .failingMaps = {"cardXfer"}}) {}
+    FailingMapTest() : StandinIntegrationTest(Korvane("8.1", {"cardXfer"})) {}
 };
 
 TEST_F(FailingMapTest, InjectedImportFailureReachesTheRunLog) {

@@ -20,7 +20,7 @@ struct Descriptor {
 };
 
 std::shared_ptr<const void> MapReadOnly(int fd, std::size_t size) {
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (map == MAP_FAILED)
         return nullptr;
     return std::shared_ptr<const void>(
@@ -68,19 +68,12 @@ ByteSource ByteSource::FromBuffer(std::string_view bytes) {
     return source;
 }
 
-std::int64_t ByteSource::Advanced(std::int64_t offset, std::size_t by) {
-    auto step = static_cast<std::int64_t>(by);
-    return offset > std::numeric_limits<std::int64_t>::max() - step
-               ? std::numeric_limits<std::int64_t>::max()
-               : offset + step;
-}
-
 void ByteSource::CopyTo(std::int64_t offset, std::int64_t count, std::string& out) const {
     out.assign(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
     if (out.empty())
         return;
     // The part of [offset, offset + count) that lies inside the file.
-    std::int64_t end = Advanced(offset, out.size());
+    std::int64_t end = Add(offset, static_cast<std::int64_t>(out.size()));
     std::int64_t from = offset < 0 ? 0 : offset;
     std::int64_t to = end < Length() ? end : Length();
     if (from < to)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,19 @@ class ByteSource {
     static ByteSource FromBuffer(std::string_view bytes);
 
     std::int64_t Length() const { return static_cast<std::int64_t>(size_); }
+    // offset + by, held at the largest offset instead of overflowing.
+    static std::int64_t Add(std::int64_t offset, std::int64_t by) {
+        if (by > 0 && offset > std::numeric_limits<std::int64_t>::max() - by)
+            return std::numeric_limits<std::int64_t>::max();
+        if (by < 0 && offset < std::numeric_limits<std::int64_t>::min() - by)
+            return std::numeric_limits<std::int64_t>::min();
+        return offset + by;
+    }
+    // A hint that the bytes at offset will be read soon.
+    void Prefetch(std::int64_t offset) const {
+        if (InRange(offset, 1))
+            __builtin_prefetch(data_ + offset);
+    }
 
     std::uint8_t U8(std::int64_t offset) const {
         return InRange(offset, 1) ? data_[offset] : std::uint8_t{0};
@@ -62,10 +76,10 @@ class ByteSource {
         }
         T value = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i)
-            value |= static_cast<T>(static_cast<T>(U8(Advanced(offset, i))) << (8 * i));
+            value |= static_cast<T>(static_cast<T>(U8(Add(offset, static_cast<std::int64_t>(i))))
+                                    << (8 * i));
         return value;
     }
-    static std::int64_t Advanced(std::int64_t offset, std::size_t by);
 
     std::shared_ptr<const void> owner_; // keeps the map or the copy alive
     const std::uint8_t* data_ = nullptr;

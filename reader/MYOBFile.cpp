@@ -200,34 +200,6 @@ void MYOBFile::AddMasterTable(std::int64_t datPointer, std::int64_t idxPointer) 
     MYOBTables.Set(table->TableName, table);
 }
 
-void MYOBFile::Advance(std::int64_t count) {
-    position_ = count > 0 && position_ > std::numeric_limits<std::int64_t>::max() - count
-                    ? std::numeric_limits<std::int64_t>::max()
-                    : position_ + count;
-}
-
-std::int64_t MYOBFile::ReadPtr() {
-    std::int64_t value = FileIn.U32(position_);
-    Advance(4);
-    return value;
-}
-
-std::uint8_t MYOBFile::ReadByte() {
-    std::uint8_t value = FileIn.U8(position_);
-    Advance(1);
-    return value;
-}
-
-std::int64_t MYOBFile::ReadUInt16() {
-    std::int64_t value = FileIn.U16(position_);
-    Advance(2);
-    return value;
-}
-
-void MYOBFile::fAdvance(std::int64_t count) {
-    Advance(count);
-}
-
 ReadValue MYOBFile::fRead(std::int64_t count, int readKind) {
     const std::int64_t at = position_;
     auto advanced = [&](std::int64_t width, ReadValue value) {
@@ -279,9 +251,7 @@ ReadValue MYOBFile::fRead(std::int64_t count, int readKind) {
 
 bool MYOBFile::fScanFor(std::uint32_t pattern) {
     for (int start = 0; start < kScanStarts; ++start) {
-        std::int64_t at = position_ > std::numeric_limits<std::int64_t>::max() - start
-                              ? std::numeric_limits<std::int64_t>::max()
-                              : position_ + start;
+        std::int64_t at = ByteSource::Add(position_, start);
         if (FileIn.U32(at) == pattern) {
             position_ = at;
             return true;

@@ -50,10 +50,22 @@ class MYOBFile : public std::enable_shared_from_this<MYOBFile> {
 
     // --- positioned reads on the one shared read position -------------------------
     ReadValue fRead(std::int64_t count, int readKind);
-    std::int64_t ReadPtr();
-    std::uint8_t ReadByte();
-    std::int64_t ReadUInt16();
-    void fAdvance(std::int64_t count);
+    std::int64_t ReadPtr() {
+        std::int64_t value = FileIn.U32(position_);
+        Advance(4);
+        return value;
+    }
+    std::uint8_t ReadByte() {
+        std::uint8_t value = FileIn.U8(position_);
+        Advance(1);
+        return value;
+    }
+    std::int64_t ReadUInt16() {
+        std::int64_t value = FileIn.U16(position_);
+        Advance(2);
+        return value;
+    }
+    void fAdvance(std::int64_t count) { Advance(count); }
     void fPosition(std::int64_t offset) { position_ = offset; }
     std::int64_t GetPosition() const { return position_; }
     bool AtEnd() const { return position_ >= FileIn.Length(); }
@@ -82,7 +94,7 @@ class MYOBFile : public std::enable_shared_from_this<MYOBFile> {
     bool OpenBytes(ByteSource bytes);
     std::string TableNameBefore(std::int64_t datPointer) const;
     void AddMasterTable(std::int64_t datPointer, std::int64_t idxPointer);
-    void Advance(std::int64_t count);
+    void Advance(std::int64_t count) { position_ = ByteSource::Add(position_, count); }
 
     Services services_;
     RunLog& log_;

@@ -9,6 +9,10 @@ namespace kv {
 
 using namespace layout;
 
+namespace {
+constexpr std::int64_t kPrefetchEntries = 8;
+}
+
 void MYOBTable::rewind(bool full) {
     if (!full) {
         RecordListPtr = -1;
@@ -79,6 +83,9 @@ std::int64_t MYOBTable::NextRecPtrX() {
         RecordsReadInBlock = 1;
     }
     currIDX += kIndexEntrySize;
+    // Records lie far apart in the file: ask for a later entry's record early.
+    if (RecordsReadInBlock + kPrefetchEntries <= RecordsInBlock)
+        file.Bytes().Prefetch(file.Bytes().U32(currIDX + kPrefetchEntries * kIndexEntrySize));
     if (currRecPtr < 1 || currRecPtr == kBadRecordOffset) {
         LogWalkEnd();
         return 0;

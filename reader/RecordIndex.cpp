@@ -1,9 +1,13 @@
 #include "reader/RecordIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace kv {
 
@@ -30,21 +34,21 @@ std::uint32_t Hash(std::uint32_t id) {
 } // namespace
 
 // Keys that are all plain numbers: (ID, data position) pairs in insertion order,
-// in chunks so that a long list never needs one large block nor a copy as it
-// grows. While the IDs rise, a look-up halves the list; the first ID out of
-// order builds an open-addressing hash of positions, kept from then on.
+// in chunks so that a long list never needs a copy as it grows: the chunks
+// double from 1,024 entries up to 2 MB, which the kernel may back with one
+// large page. While the IDs rise, a look-up halves the list; the first ID out
+// of order builds an open-addressing hash of positions, kept from then on.
 class RecordIndex::Numeric {
   public:
     struct Entry {
         std::uint32_t id;
         std::uint32_t dataPosition;
     };
-    static constexpr std::size_t kChunkBits = 12;
-    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
     std::size_t Count() const { return count_; }
     const Entry& At(std::size_t position) const {
-        return chunks_[position >> kChunkBits][position & (kChunkSize - 1)];
+        auto [chunk, offset] = Locate(position);
+        return chunks_[chunk][offset];
     }
 
     std::optional<std::size_t> PositionOf(std::uint32_t id) const {
@@ -81,24 +85,58 @@ class RecordIndex::Numeric {
     }
 
     std::size_t MemoryBytes() const {
-        std::size_t bytes = chunks_.capacity() * sizeof(std::vector<Entry>);
-        for (const auto& chunk : chunks_)
-            bytes += chunk.capacity() * sizeof(Entry);
+        std::size_t bytes = chunks_.capacity() * sizeof(chunks_[0]);
+        for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
+            bytes += ChunkSize(chunk) * sizeof(Entry);
         return bytes + hash_.capacity() * sizeof(std::uint32_t);
     }
 
   private:
+    static constexpr std::size_t kFirstChunk = 1024;
+    static constexpr std::size_t kLargeChunk = 2u << 20; // bytes: one large page
+    static constexpr std::size_t kMaxChunk = kLargeChunk / sizeof(Entry);
+    static constexpr std::size_t kGrowingChunks = 8; // 1,024 .. 131,072 entries
+    static constexpr std::size_t kGrowingEntries = kFirstChunk * ((1u << kGrowingChunks) - 1);
+    static_assert(kFirstChunk << kGrowingChunks == kMaxChunk);
+
+    struct FreeChunk {
+        void operator()(Entry* chunk) const { std::free(chunk); }
+    };
+    using Chunk = std::unique_ptr<Entry[], FreeChunk>;
+
+    static std::size_t ChunkSize(std::size_t chunk) {
+        return chunk < kGrowingChunks ? kFirstChunk << chunk : kMaxChunk;
+    }
+    static std::pair<std::size_t, std::size_t> Locate(std::size_t position) {
+        if (position >= kGrowingEntries) {
+            std::size_t past = position - kGrowingEntries;
+            return {kGrowingChunks + past / kMaxChunk, past % kMaxChunk};
+        }
+        std::size_t chunk =
+            static_cast<std::size_t>(std::bit_width(position / kFirstChunk + 1)) - 1;
+        return {chunk, position - kFirstChunk * ((std::size_t{1} << chunk) - 1)};
+    }
+    static Chunk NewChunk(std::size_t entries) {
+        std::size_t bytes = entries * sizeof(Entry);
+        void* memory =
+            bytes == kLargeChunk ? std::aligned_alloc(kLargeChunk, bytes) : std::malloc(bytes);
+        if (!memory)
+            throw std::bad_alloc();
+        if (bytes == kLargeChunk)
+            ::madvise(memory, bytes, MADV_HUGEPAGE);
+        return Chunk(static_cast<Entry*>(memory));
+    }
+
     Entry& EntryAt(std::size_t position) {
-        return chunks_[position >> kChunkBits][position & (kChunkSize - 1)];
+        auto [chunk, offset] = Locate(position);
+        return chunks_[chunk][offset];
     }
 
     void Append(Entry entry) {
-        if (chunks_.empty() || chunks_.back().size() == kChunkSize) {
-            chunks_.emplace_back();
-            if (chunks_.size() > 1)
-                chunks_.back().reserve(kChunkSize);
-        }
-        chunks_.back().push_back(entry);
+        auto [chunk, offset] = Locate(count_);
+        if (chunk == chunks_.size())
+            chunks_.push_back(NewChunk(ChunkSize(chunk)));
+        chunks_[chunk][offset] = entry;
         ++count_;
     }
 
@@ -124,7 +162,7 @@ class RecordIndex::Numeric {
         hash_[slot] = static_cast<std::uint32_t>(position + 1);
     }
 
-    std::vector<std::vector<Entry>> chunks_;
+    std::vector<Chunk> chunks_;
     std::size_t count_ = 0;
     std::vector<std::uint32_t> hash_; // position + 1 per slot; 0 is free
     std::size_t mask_ = 0;

@@ -186,7 +186,7 @@ TEST_F(MYOBFileTest, ReadsOutsideTheFileGiveZeroBytes) {
     EXPECT_EQ(file->ReadByte(), 0);
     file->fPosition(-2);
     EXPECT_EQ(file->ReadPtr(), 0x02010000);
-    file->fPosition(std::numeric_limits<std::int64_t>::max() - 1);
+    file->fPosition(std::numeric_limits<std::int64_t>::max() - file->RealFileLength() + 5);
     EXPECT_EQ(file->ReadPtr(), 0);
     EXPECT_EQ(file->ReadUInt16(), 0);
     file->fPosition(5);

@@ -24,7 +24,7 @@ TEST(RecordIndex, RisingIDsAreFoundAndKeepTheirOrder) {
     EXPECT_FALSE(list.FindID(std::int64_t{1} << 40));
     EXPECT_THROW(list.Value("7"), MissingKeyError);
     EXPECT_THROW(list.Key(10000), std::out_of_range);
-    EXPECT_LE(list.MemoryBytes(), (10000u + 4096u) * 8 + 1024) << "8 bytes a record and one chunk";
+    EXPECT_LE(list.MemoryBytes(), 2 * 10000u * 8 + 1024) << "8 bytes a record, chunks doubling";
 }
 
 TEST(RecordIndex, RepeatedKeyKeepsItsPlaceAndTakesTheNewValue) {

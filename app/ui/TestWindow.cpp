@@ -50,11 +50,15 @@ const Anchors kLeftTop = Anchor::Left | Anchor::Top;
 const Anchors kButtonAnchors = Anchor::Left | Anchor::Right | Anchor::Bottom;
 const Anchors kAllEdges = Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom;
 
+// The layout counts in points of 1/72 inch, as screens of 72 dpi show them:
+// one point is one pixel here, so texts keep to the controls laid out for them.
 void SetFontSize(QWidget& control, int points) {
     QFont font = control.font();
-    font.setPointSize(points);
+    font.setPixelSize(points);
     control.setFont(font);
 }
+
+constexpr int kSystemFontSize = 13;
 
 void SetWhiteBackground(QWidget& control) {
     QPalette palette = control.palette();
@@ -88,6 +92,7 @@ void TestWindow::Layout() {
     setWindowTitle(QStringLiteral("Conversion Settings"));
     // No close, minimise or maximise button; the program alone changes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetFontSize(*this, kSystemFontSize);
     panel_ = new AnchoredPanel(kDesignSize, this);
     setCentralWidget(panel_);
 }

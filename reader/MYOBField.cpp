@@ -18,10 +18,22 @@ using namespace layout;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Replaces the text with n characters at p; a short value reuses the text's
+// storage without a library call, since most fields are read record after record.
+void SetText(std::string& out, const char* p, std::size_t n) {
+    if (n > out.size()) {
+        out.assign(p, n);
+        return;
+    }
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = p[i];
+}
+
 void AssignDecimal(std::string& out, std::uint64_t value) {
     char buffer[24];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.assign(buffer, end);
+    SetText(out, buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void AssignError(std::string& out, std::int64_t code, std::int64_t length) {
@@ -34,30 +46,51 @@ void AssignError(std::string& out, std::int64_t code, std::int64_t length) {
 
 // Hours, ":" and the minutes of the hour as two digits.
 void AssignTime(std::string& out, std::uint32_t seconds) {
-    AssignDecimal(out, seconds / 3600);
+    char buffer[16];
+    char* end = std::to_chars(buffer, buffer + 10, seconds / 3600).ptr;
     std::uint32_t minutes = seconds % 3600 / 60;
-    out += ':';
-    out += static_cast<char>('0' + minutes / 10);
-    out += static_cast<char>('0' + minutes % 10);
+    *end++ = ':';
+    *end++ = static_cast<char>('0' + minutes / 10);
+    *end++ = static_cast<char>('0' + minutes % 10);
+    SetText(out, buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// The whole cents of a (not negative, below 1e13) rounded to the nearest,
+// an exact half to even, as the number formatting rounds the exact value.
+std::uint64_t RoundedCents(double a) {
+    double scaled = a * 100; // off the exact product by less than 1e-15 of it
+    auto whole = static_cast<std::uint64_t>(scaled);
+    double fraction = scaled - static_cast<double>(whole);
+    double doubt = scaled * 1e-15;
+    if (fraction < 0.5 - doubt)
+        return whole;
+    if (fraction > 0.5 + doubt)
+        return whole + 1;
+    // Near a half: fma gives the sign of the exact a * 100 - (whole + 0.5).
+    double aboveHalf = std::fma(a, 100, -(static_cast<double>(whole) + 0.5));
+    return aboveHalf > 0 || (aboveHalf == 0 && whole % 2 == 1) ? whole + 1 : whole;
 }
 
 // The money text: pattern "-#.00" (no digit before the point for a whole part
 // of 0, a minus sign only when the rounded value is not zero).
 void AssignMoney(std::string& out, double value) {
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15) {
+    double magnitude = std::fabs(value);
+    if (!(magnitude < 1e13)) { // also NaN
         out = FormatNumber(value, "-#.00");
         return;
     }
-    char buffer[32];
-    auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 2)
-            .ptr;
-    const char* start = buffer[0] == '0' ? buffer + 1 : buffer;
-    bool zero = start + 3 == end && start[1] == '0' && start[2] == '0';
-    out.clear();
-    if (value < 0 && !zero)
-        out += '-';
-    out.append(start, static_cast<std::size_t>(end - start));
+    std::uint64_t cents = RoundedCents(magnitude);
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* start = end;
+    *--start = static_cast<char>('0' + cents % 10);
+    *--start = static_cast<char>('0' + cents / 10 % 10);
+    *--start = '.';
+    for (std::uint64_t whole = cents / 100; whole != 0; whole /= 10)
+        *--start = static_cast<char>('0' + whole % 10);
+    if (value < 0 && cents != 0)
+        *--start = '-';
+    SetText(out, start, static_cast<std::size_t>(end - start));
 }
 
 bool AllZero(std::string_view bytes) {
@@ -190,19 +223,8 @@ std::int64_t RequiredLength(std::int64_t code) {
 MYOBField::MYOBField(std::string name, MYOBTable* table)
     : FieldName(std::move(name)), ParentTable(table) {}
 
-const std::string& MYOBField::FieldValue() const {
-    Refresh();
-    return value_;
-}
-
-std::int64_t MYOBField::FieldValInt() const {
-    Refresh();
-    return valInt_;
-}
-
 void MYOBField::Refresh() const {
-    if (owner_ && shownRead_ != owner_->readSerial_)
-        owner_->Materialize(*this);
+    owner_->Materialize(*this);
 }
 
 std::int64_t MYOBField::ConsumedWidth(const ByteSource& bytes, std::int64_t offset) const {

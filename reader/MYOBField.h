@@ -27,9 +27,17 @@ class MYOBField {
     MYOBTable* ParentTable = nullptr;
 
     // The decoded value text of the record read last ("" before any read).
-    const std::string& FieldValue() const;
+    const std::string& FieldValue() const {
+        if (Stale())
+            Refresh();
+        return value_;
+    }
     // The integer value for the codes that set one; other codes leave it as it was.
-    std::int64_t FieldValInt() const;
+    std::int64_t FieldValInt() const {
+        if (Stale())
+            Refresh();
+        return valInt_;
+    }
 
     // Decodes the field at the file's read position and moves the position past it.
     void Read();
@@ -51,6 +59,7 @@ class MYOBField {
     std::int64_t DecodeFlags(const ByteSource& bytes, std::int64_t offset) const;
     // Bytes this field takes in the record whose copy of it starts at offset.
     std::int64_t ConsumedWidth(const ByteSource& bytes, std::int64_t offset) const;
+    bool Stale() const { return ownerReads_ && shownRead_ != *ownerReads_; }
     void Refresh() const;
 
     mutable std::string value_;
@@ -60,6 +69,7 @@ class MYOBField {
     // The table copy whose reads fill this field (decoded on first look), and
     // the read of it that value_ shows.
     MYOBTable* owner_ = nullptr;
+    const std::uint64_t* ownerReads_ = nullptr; // the owner's count of reads
     mutable std::uint64_t shownRead_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace kv {
 using namespace layout;
 
 namespace {
-constexpr std::int64_t kPrefetchEntries = 8;
+constexpr std::int64_t kPrefetchEntries = 8; // records asked for ahead of a walk
 }
 
 void MYOBTable::rewind(bool full) {
@@ -84,8 +84,11 @@ std::int64_t MYOBTable::NextRecPtrX() {
     }
     currIDX += kIndexEntrySize;
     // Records lie far apart in the file: ask for a later entry's record early.
-    if (RecordsReadInBlock + kPrefetchEntries <= RecordsInBlock)
-        file.Bytes().Prefetch(file.Bytes().U32(currIDX + kPrefetchEntries * kIndexEntrySize));
+    if (RecordsReadInBlock + kPrefetchEntries <= RecordsInBlock) {
+        std::int64_t ahead = file.Bytes().U32(currIDX + kPrefetchEntries * kIndexEntrySize);
+        file.Bytes().Prefetch(ahead);                         // its FAFA mark
+        file.Bytes().Prefetch(ahead + kRecordDataOffset + 3); // its record ID
+    }
     if (currRecPtr < 1 || currRecPtr == kBadRecordOffset) {
         LogWalkEnd();
         return 0;
@@ -105,7 +108,10 @@ bool MYOBTable::ReadRecord(bool byID, std::int64_t id) {
         if (!RecordList || static_cast<std::int64_t>(RecordList->Count()) <= RecordListPtr)
             return false;
         PrevRecID = RecordID;
-        currRecPtr = RecordList->ValueAt(static_cast<std::size_t>(RecordListPtr));
+        auto position = static_cast<std::size_t>(RecordListPtr);
+        if (position + kPrefetchEntries < RecordList->Count())
+            ParentFile->Bytes().Prefetch(RecordList->ValueAt(position + kPrefetchEntries));
+        currRecPtr = RecordList->ValueAt(position);
         ReadFieldsAt(currRecPtr);
         return true;
     }
@@ -165,11 +171,15 @@ void MYOBTable::ReadFieldsAt(std::int64_t dataPosition) {
     fieldOffsets_[walkedUpTo_] = dataPosition + fixedOffsets_[walkedUpTo_];
 
     MYOBField& recordID = *Fields[0];
+    if (recordID.FieldType == kRecordIDCode && recordID.FieldLength == 4) {
+        // The ID is its number: the text waits until someone looks at it.
+        RecordID = ParentFile->Bytes().U32(dataPosition);
+        ParentFile->fPosition(dataPosition + 4);
+        return;
+    }
     std::int64_t width = recordID.DecodeAt(ParentFile->Bytes(), dataPosition);
     recordID.shownRead_ = readSerial_;
-    RecordID = recordID.FieldType == kRecordIDCode && recordID.FieldLength == 4
-                   ? recordID.valInt_
-                   : IntegerValue(recordID.value_);
+    RecordID = IntegerValue(recordID.value_);
     ParentFile->fPosition(dataPosition + width);
 }
 

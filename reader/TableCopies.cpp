@@ -27,8 +27,9 @@ MYOBTable::~MYOBTable() {
     for (const auto& field : Fields) {
         if (field->owner_ != this)
             continue;
-        field->Refresh();
+        (void)field->FieldValue();
         field->owner_ = nullptr;
+        field->ownerReads_ = nullptr;
     }
 }
 
@@ -73,6 +74,7 @@ std::shared_ptr<MYOBTable> MYOBTable::clone() const {
         auto fieldCopy = field->clone();
         fieldCopy->index_ = static_cast<std::int64_t>(copy->Fields.size());
         fieldCopy->owner_ = copy.get();
+        fieldCopy->ownerReads_ = &copy->readSerial_;
         copy->Fields.push_back(std::move(fieldCopy));
     }
     copy->RecordList = RecordList;

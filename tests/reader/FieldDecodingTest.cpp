@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ReaderFixture.h"
+#include "platform/Text.h"
 
 namespace kv::testing {
 namespace {
@@ -93,6 +94,29 @@ TEST_F(FieldDecodingTest, MoneyHasTwoDecimalsAndNoLeadingZero) {
         {Field::Money("m"), -0.001, ".00", 0},
         {Field::Money("m"), 1e20, "100000000000000000000.00", 0},
     });
+}
+
+TEST_F(FieldDecodingTest, MoneyRoundsLikeTheNumberFormatting) {
+    std::vector<double> amounts = {
+        0.125, 0.375, 2.675,     1.005, -0.005, 0.004999999, 0.015, 1e12 + 0.005, 9999999999999.995,
+        1e13,  -1e16, 123456.785};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        double scale = static_cast<double>(1ull << (state % 40));
+        amounts.push_back((static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * scale);
+        amounts.push_back(static_cast<double>(static_cast<std::int64_t>(state >> 40)) / 1000.0);
+    }
+    myobw::Table table;
+    table.name = "money";
+    table.fields = {Field::Id(), Field::Money("Amount")};
+    for (std::size_t i = 0; i < amounts.size(); ++i)
+        table.records.push_back(myobw::Record{static_cast<std::int64_t>(i + 1), amounts[i]});
+    auto copy = Open(table)->GetTable("money");
+    for (double amount : amounts) {
+        ASSERT_TRUE(copy->ReadRecord(true, -1));
+        ASSERT_EQ(copy->Fields[1]->FieldValue(), FormatNumber(amount, "-#.00")) << amount;
+    }
 }
 
 TEST_F(FieldDecodingTest, FourByteFlagsShowTheLowFourHexDigits) {

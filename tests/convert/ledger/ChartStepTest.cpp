@@ -1,6 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -118,13 +116,6 @@ Row JournalRow(std::string period, std::string date, std::string account, std::s
     return {date, period + " from MYOB for month ending " + date, account, amount, period};
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ChartStepTest : public LedgerTest {
   protected:
     // The run's first two steps, as the run calls them.
@@ -217,6 +208,54 @@ TEST_F(ChartStepTest, RunIndexesAndControlAccountsForTheLaterSteps) {
     EXPECT_EQ(app.LastValidDate, services.now);
     EXPECT_EQ(status.texts, (std::vector<std::string>{"Processing: Chart of Accounts",
                                                       "Processing: Historic Balances"}));
+}
+
+TEST_F(ChartStepTest, FirstControlAccountReadWinsButOnlyADetailAccountHoldsTheStock) {
+    Company company;
+    company.accounts = {
+        {.id = 1, .number = 1100, .name = "Receivables", .subType = 2, .header = true},
+        {.id = 2, .number = 1110, .name = "Trade Debtors", .subType = 2},
+        {.id = 3, .number = 1300, .name = "Stock", .subType = 5, .header = true},
+        {.id = 4, .number = 1310, .name = "Inventory", .subType = 5},
+        {.id = 5, .accountClass = 1, .number = 2100, .name = "Trade Creditors", .subType = 7},
+        {.id = 6,
+         .accountClass = 1,
+         .number = 2000,
+         .name = "Payables",
+         .subType = 7,
+         .header = true},
+    };
+    Open(company);
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_EQ(app.ARAccountCode, "11100");
+    EXPECT_EQ(app.StockAccountCode, "11310");
+    EXPECT_EQ(app.APAccountCode, "22100");
+}
+
+TEST_F(ChartStepTest, WithoutPostableAccountsTheJournalIsEmptyAndTheLastRowChecksTheImport) {
+    Company company = SmallCompany();
+    for (Account& account : company.accounts)
+        account.postable = false;
+    Open(company);
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_EQ(Rows(korvane->ImportWith("JnlXfer.impo").data).size(), 1u);
+    EXPECT_EQ(app.CurrPerEndDateStr, "30/06/2010");
+    ASSERT_FALSE(korvane->lookups.empty());
+    EXPECT_EQ(korvane->lookups.front(), "66200");
+}
+
+TEST_F(ChartStepTest, EmptyChartGivesHeaderOnlyFilesAndEmptyIndexes) {
+    Company company = SmallCompany();
+    company.accounts.clear();
+    Open(company);
+    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    EXPECT_EQ(Rows(korvane->ImportWith(":/Account").data).size(), 1u);
+    EXPECT_EQ(Rows(korvane->ImportWith("JnlXfer.impo").data).size(), 1u);
+    EXPECT_TRUE(app.AccountIDX.Empty());
+    EXPECT_TRUE(app.BankIDX.Empty());
+    EXPECT_TRUE(app.SalesAccts.Empty());
+    EXPECT_TRUE(app.COGSAccts.Empty());
+    EXPECT_EQ(app.CurrencyIDX.Count(), 2u);
 }
 
 TEST_F(ChartStepTest, KorvaneFileStartsTwoYearsBeforeTheYearEndAndRunsToTheLastValidDate) {

@@ -24,13 +24,6 @@ const EventItem& Param(const EventRequest& request, const std::string& keyword) 
     throw std::runtime_error("request without " + keyword);
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 SimulatedKorvane::SimulatedKorvane(std::filesystem::path pluginsFolder)
@@ -111,6 +104,13 @@ std::vector<std::vector<std::string>> Rows(const std::string& data) {
     for (std::string line; std::getline(lines, line);)
         rows.push_back(Split(line, "\t"));
     return rows;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace kv::test

@@ -53,4 +53,7 @@ class SimulatedKorvane : public RequestTransport {
 // The rows of an import file or text: lines split at "\n", cells at tabs.
 std::vector<std::vector<std::string>> Rows(const std::string& data);
 
+// The whole content of a file; empty when it cannot be read.
+std::string FileText(const std::filesystem::path& path);
+
 } // namespace kv::test

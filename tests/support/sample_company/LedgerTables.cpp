@@ -80,6 +80,11 @@ const std::vector<Account> kChart = {
     {42, 1, 2510, "Business Loan", 9, false, 41, kTaxFree, 0, -90},
     {43, 1, 2600, "Hire Purchase", 10, true, 14, 0, 0, 0},
     {44, 1, 2610, "Vehicle Hire Purchase", 10, false, 43, kTaxFree, 0, -45},
+    // Headers of the control account types, read after the detail accounts
+    // that already hold those roles: they get rows but take no role.
+    {45, 0, 1250, "Receivables", 2, true, 2, 0, 0, 0},
+    {46, 0, 1350, "Stock on Hand", 5, true, 2, 0, 0, 0},
+    {47, 1, 2150, "Payables", 7, true, 14, 0, 0, 0},
 };
 
 // History periods: Pre_Activity, ActivityYM for years 0 and 1 and months 0 to

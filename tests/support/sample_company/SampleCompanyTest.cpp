@@ -68,7 +68,7 @@ TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
 
 TEST_F(SampleCompanyTest, LedgerTablesReadBackAsTheStepsExpect) {
     auto accounts = Rows("chacc");
-    ASSERT_EQ(accounts.size(), 44u);
+    ASSERT_EQ(accounts.size(), 47u);
     EXPECT_EQ(accounts[3]["Record_ID"], "4");
     EXPECT_EQ(accounts[3]["Name"], "Cheque Account");
     EXPECT_EQ(accounts[3]["Account_Number"], "1110");

@@ -86,8 +86,8 @@ class MYOBTable {
     void LogWalkEnd();
     bool EnterBlock(std::int64_t block);
 
-    // A record read decodes field 0 at once; the other fields decode when first
-    // looked at, from offsets worked out on demand.
+    // A record read takes the record ID at once; each field's text and number
+    // are decoded when first looked at, from offsets worked out on demand.
     void ReadFieldsAt(std::int64_t dataPosition);
     void ClearFields();
     void PrepareLayout();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenuBar>
 
+#include "app/App.h"
 #include "app/ui/MenuBar1.h"
 
 namespace kv::inspector {
@@ -29,6 +30,25 @@ QFont SystemFont(int pointSize, bool bold) {
         font.setPixelSize(pointSize);
     font.setBold(bold);
     return font;
+}
+
+void PlaceTopLeft(AnchoredPanel& panel, QWidget& control, const char* name, const QFont& font,
+                  QRect rect) {
+    control.setObjectName(name);
+    control.setFont(font);
+    panel.Place(control, rect, Anchor::Left | Anchor::Top);
+}
+
+QLabel* MakeLabel(AnchoredPanel& panel, const char* name, const char* text, Qt::Alignment alignment,
+                  const QFont& font, QRect rect) {
+    auto* label = new QLabel(text);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    PlaceTopLeft(panel, *label, name, font, rect);
+    return label;
+}
+
+void Beep() {
+    TheApp().services.beeper->Beep();
 }
 
 } // namespace kv::inspector

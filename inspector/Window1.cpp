@@ -23,30 +23,24 @@ namespace kv {
 
 namespace {
 
-constexpr Anchors kTopLeft = Anchor::Left | Anchor::Top;
+using inspector::Beep;
 
-QPushButton* MakeButton(AnchoredPanel& panel, const char* name, const char* caption, QRect rect) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setFont(inspector::SystemFont(0));
-    button->setAutoDefault(false);
-    panel.Place(*button, rect, kTopLeft);
-    return button;
-}
-
+// The window's labels are opaque, in the system font at 10 points.
 QLabel* MakeLabel(AnchoredPanel& panel, const char* name, const char* text, Qt::Alignment alignment,
                   bool bold, QRect rect) {
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    label->setFont(inspector::SystemFont(10, bold));
-    label->setAlignment(alignment | Qt::AlignVCenter);
+    QLabel* label =
+        inspector::MakeLabel(panel, name, text, alignment, inspector::SystemFont(10, bold), rect);
     label->setAutoFillBackground(true);
-    panel.Place(*label, rect, kTopLeft);
     return label;
 }
 
-void Beep() {
-    TheApp().services.beeper->Beep();
+QPushButton* MakeButton(AnchoredPanel& panel, const char* name, const char* caption, QRect rect) {
+    return inspector::MakeButton<QPushButton>(panel, name, caption, 0, rect);
+}
+
+ePtrDrillDown* MakePointerButton(AnchoredPanel& panel, const char* name, const char* caption,
+                                 QRect rect) {
+    return inspector::MakeButton<ePtrDrillDown>(panel, name, caption, 10, rect);
 }
 
 } // namespace
@@ -69,16 +63,6 @@ Window1* Window1::DefaultBrowser() {
     return defaultBrowser;
 }
 
-ePtrDrillDown* Window1::MakePointerButton(AnchoredPanel& panel, const char* name,
-                                          const char* caption, QRect rect) {
-    auto* button = new ePtrDrillDown(caption);
-    button->setObjectName(name);
-    button->setFont(inspector::SystemFont(10));
-    button->setAutoDefault(false);
-    panel.Place(*button, rect, kTopLeft);
-    return button;
-}
-
 void Window1::CreateControls(AnchoredPanel& panel) {
     FieldList = new QTreeWidget;
     FieldList->setObjectName("FieldList");
@@ -95,9 +79,8 @@ void Window1::CreateControls(AnchoredPanel& panel) {
                 Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
     TableMenu = new QComboBox;
-    TableMenu->setObjectName("TableMenu");
-    TableMenu->setFont(inspector::SystemFont(0));
-    panel.Place(*TableMenu, QRect(32, 13, 102, 20), kTopLeft);
+    inspector::PlaceTopLeft(panel, *TableMenu, "TableMenu", inspector::SystemFont(0),
+                            QRect(32, 13, 102, 20));
 
     btnNext = MakeButton(panel, "btnNext", ">", QRect(459, 11, 60, 22));
     MakePointerButton(panel, "sNxtIdx", "", QRect(101, 189, 100, 20));
@@ -109,11 +92,10 @@ void Window1::CreateControls(AnchoredPanel& panel) {
     bExport = MakeButton(panel, "bExport", "Export", QRect(32, 340, 140, 32));
 
     eRecID = new QLineEdit;
-    eRecID->setObjectName("eRecID");
-    eRecID->setFont(inspector::SystemFont(0));
     // Up to six digits, as the record ID field accepts.
     eRecID->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), eRecID));
-    panel.Place(*eRecID, QRect(374, 11, 80, 22), kTopLeft);
+    inspector::PlaceTopLeft(panel, *eRecID, "eRecID", inspector::SystemFont(0),
+                            QRect(374, 11, 80, 22));
 
     MakeLabel(panel, "sNxtIdx11", "Record_ID", Qt::AlignRight, false, QRect(305, 11, 57, 20));
     btnNext1 = MakeButton(panel, "btnNext1", "<<", QRect(243, 11, 60, 22));

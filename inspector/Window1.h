@@ -42,8 +42,6 @@ class Window1 : public QMainWindow {
 
   private:
     void CreateControls(AnchoredPanel& panel);
-    ePtrDrillDown* MakePointerButton(AnchoredPanel& panel, const char* name, const char* caption,
-                                     QRect rect);
     void Event_Open();
 
     void TableMenu_Change(int row);

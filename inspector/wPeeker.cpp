@@ -25,26 +25,15 @@ const QStringList kIdxHeadings = {"Offset", "IDX", "Dec"};
 constexpr int kValueColumn = 2;
 
 QPushButton* MakeButton(AnchoredPanel& panel, const char* name, const char* caption, QRect rect) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setFont(inspector::SystemFont(0));
-    panel.Place(*button, rect, Anchor::Left | Anchor::Top);
-    return button;
+    return inspector::MakeButton<QPushButton>(panel, name, caption, 0, rect);
 }
 
 QLabel* MakeLabel(AnchoredPanel& panel, const char* name, int pointSize, Qt::Alignment alignment,
                   QRect rect) {
-    auto* label = new QLabel;
-    label->setObjectName(name);
-    label->setFont(inspector::SystemFont(pointSize));
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    panel.Place(*label, rect, Anchor::Left | Anchor::Top);
-    return label;
+    return inspector::MakeLabel(panel, name, "", alignment, inspector::SystemFont(pointSize), rect);
 }
 
-void Beep() {
-    TheApp().services.beeper->Beep();
-}
+using inspector::Beep;
 
 } // namespace
 

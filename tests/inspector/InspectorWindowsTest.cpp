@@ -15,6 +15,7 @@
 
 #include "InspectorFixture.h"
 #include "app/App.h"
+#include "inspector/InspectorWindow.h"
 #include "inspector/Window1.h"
 #include "inspector/ePtrDrillDown.h"
 #include "inspector/view/PeekTexts.h"
@@ -140,17 +141,125 @@ TEST_F(InspectorWindows, ANewBrowserListsTheTablesAndChoosesNone) {
     EXPECT_NE(browser.menuBar()->findChild<QAction*>("FileNew"), nullptr);
 }
 
-TEST_F(InspectorWindows, ControlsSitWhereTheLayoutPutsThemAndTheFieldListGrows) {
+// One control as laid out: where it sits, what it reads, its font and, for a
+// label, its alignment.
+struct LaidOut {
+    const char* name;
+    QRect rect;
+    const char* text; // nullptr: the control has no text of its own
+    int pointSize;    // 0: the system font's default size
+    bool bold;
+    Qt::Alignment alignment; // labels only
+};
+
+void ExpectLaidOut(QWidget& window, const std::vector<LaidOut>& controls) {
+    for (const LaidOut& c : controls) {
+        QWidget* control = window.findChild<QWidget*>(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->geometry(), c.rect) << c.name;
+        if (c.text) {
+            EXPECT_EQ(control->property("text").toString(), c.text) << c.name;
+        }
+        EXPECT_EQ(control->font(), inspector::SystemFont(c.pointSize, c.bold)) << c.name;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.alignment) << c.name;
+        }
+        EXPECT_TRUE(control->isEnabled()) << c.name;
+    }
+}
+
+TEST_F(InspectorWindows, EveryBrowserControlSitsWhereTheLayoutPutsIt) {
     Window1& browser = NewBrowser();
     EXPECT_EQ(browser.centralWidget()->size(), QSize(582, 556));
-    EXPECT_EQ(Control(browser, "btnNext")->geometry(), QRect(459, 11, 60, 22));
-    EXPECT_EQ(Control(browser, "sListFAFA")->geometry(), QRect(52, 441, 100, 20));
+    EXPECT_EQ(browser.minimumSize(), QSize(64, 64));
+    EXPECT_EQ(browser.maximumSize(), QSize(32000, 32000));
+    const Qt::Alignment left = Qt::AlignLeft, right = Qt::AlignRight;
+    const std::vector<LaidOut> controls = {
+        {"FieldList", QRect(218, 53, 326, 471), nullptr, 0, false, {}},
+        {"TableMenu", QRect(32, 13, 102, 20), nullptr, 0, false, {}},
+        {"btnNext", QRect(459, 11, 60, 22), ">", 0, false, {}},
+        {"sNxtIdx", QRect(101, 189, 100, 20), "", 10, false, {}},
+        {"sCurrIDX", QRect(101, 214, 100, 20), "", 10, false, {}},
+        {"sCurrIDX1", QRect(32, 213, 57, 20), "CurrIDX:", 10, true, right},
+        {"sNxtIdx1", QRect(32, 189, 57, 20), "NxtIDX:", 10, true, right},
+        {"sCurrRecPtr", QRect(101, 239, 100, 20), "", 10, false, {}},
+        {"sCurrIDX11", QRect(20, 239, 69, 20), "CurrRecPtr:", 10, true, right},
+        {"bExport", QRect(32, 340, 140, 32), "Export", 0, false, {}},
+        {"eRecID", QRect(374, 11, 80, 22), "", 0, false, {}},
+        {"sNxtIdx11", QRect(305, 11, 57, 20), "Record_ID", 10, false, right},
+        {"btnNext1", QRect(243, 11, 60, 22), "<<", 0, false, {}},
+        {"sRecCnt", QRect(32, 35, 174, 21), "0 Records", 10, false, left},
+        {"sDataStart", QRect(99, 72, 100, 20), "", 10, false, {}},
+        {"sNxtIdx13", QRect(30, 72, 57, 20), "DataSart:", 10, false, right},
+        {"sDefStart", QRect(99, 98, 100, 20), "", 10, false, {}},
+        {"sNxtIdx131", QRect(30, 98, 57, 20), "DefSart:", 10, false, right},
+        {"sIndexStart1", QRect(30, 124, 57, 20), "IndexSart:", 10, false, right},
+        {"sIndexStart", QRect(99, 124, 100, 20), "", 10, false, {}},
+        {"sLastRec", QRect(99, 150, 100, 20), "", 10, false, {}},
+        {"sIndexStart11", QRect(30, 150, 57, 20), "LastRec:", 10, false, right},
+        {"sListIDX", QRect(145, 13, 55, 20), "IDX List", 10, false, {}},
+        {"sListFAFA", QRect(52, 441, 100, 20), "FAFA List", 10, false, {}},
+    };
+    ExpectLaidOut(browser, controls);
+
+    // The pointer buttons are pointer buttons, holding nothing as laid out.
+    int pointerButtons = 0;
+    for (ePtrDrillDown* button : browser.findChildren<ePtrDrillDown*>()) {
+        ++pointerButtons;
+        EXPECT_EQ(button->DecimalVal, 0) << button->objectName().toStdString();
+        EXPECT_EQ(button->ListType, "") << button->objectName().toStdString();
+    }
+    EXPECT_EQ(pointerButtons, 9);
+
+    // The keyboard visits the controls that take the focus in the order they were made.
+    auto takesFocus = [](QWidget* control) { return control->focusPolicy() & Qt::TabFocus; };
+    std::vector<std::string> made, visited;
+    for (const LaidOut& c : controls)
+        if (takesFocus(browser.findChild<QWidget*>(c.name)))
+            made.push_back(c.name);
+    QWidget* first = browser.findChild<QWidget*>(made.front().c_str());
+    visited.push_back(made.front());
+    for (QWidget* at = first->nextInFocusChain(); at != first; at = at->nextInFocusChain())
+        if (takesFocus(at) && at->window() == &browser && !at->objectName().isEmpty() &&
+            std::ranges::find(made, at->objectName().toStdString()) != made.end())
+            visited.push_back(at->objectName().toStdString());
+    EXPECT_EQ(visited, made);
+
     auto* fields = Control<QTreeWidget>(browser, "FieldList");
-    EXPECT_EQ(fields->geometry(), QRect(218, 53, 326, 471));
     browser.resize(browser.size() + QSize(100, 50));
     QApplication::processEvents();
     EXPECT_EQ(fields->geometry(), QRect(218, 53, 426, 521));
     EXPECT_EQ(Control(browser, "btnNext")->geometry(), QRect(459, 11, 60, 22));
+}
+
+TEST_F(InspectorWindows, EveryPeekerControlSitsWhereTheLayoutPutsIt) {
+    wPeeker& peeker = *wPeeker::OpenNew();
+    EXPECT_TRUE(peeker.isVisible());
+    EXPECT_EQ(peeker.windowTitle(), "Untitled");
+    EXPECT_EQ(peeker.centralWidget()->size(), QSize(600, 400));
+    EXPECT_EQ(peeker.minimumSize(), QSize(64, 64));
+    EXPECT_EQ(peeker.maximumSize(), QSize(32000, 32000));
+    EXPECT_EQ(peeker.Ptr, 0);
+    ExpectLaidOut(peeker, {
+                              {"bBack", QRect(18, 14, 35, 23), "<-", 0, false, {}},
+                              {"bNext", QRect(142, 14, 35, 23), "->", 0, false, {}},
+                              {"bBack1", QRect(58, 14, 35, 23), "<1", 0, false, {}},
+                              {"bNext1", QRect(102, 14, 35, 23), "1>", 0, false, {}},
+                              {"sLabel", QRect(244, 8, 243, 16), "", 0, false, Qt::AlignLeft},
+                              {"sEndHex", QRect(29, 169, 109, 18), "", 10, false, Qt::AlignRight},
+                              {"sEndDec", QRect(29, 197, 109, 18), "", 10, false, Qt::AlignRight},
+                          });
+    auto* list = Control<QTableView>(peeker, "LPtrList");
+    EXPECT_EQ(list->geometry(), QRect(196, 34, 349, 346));
+    EXPECT_EQ(list->font().family(), "courier");
+    EXPECT_EQ(list->font().pixelSize(), 14);
+    EXPECT_EQ(list->model()->columnCount(), 4);
+    EXPECT_FALSE(list->horizontalHeader()->isVisible());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    peeker.resize(peeker.size() + QSize(40, 60));
+    QApplication::processEvents();
+    EXPECT_EQ(list->geometry(), QRect(196, 34, 389, 406));
+    EXPECT_EQ(Control(peeker, "bNext")->geometry(), QRect(142, 14, 35, 23));
 }
 
 TEST_F(InspectorWindows, BeforeATableIsChosenTheMovesBeepAndDoNothing) {
@@ -277,6 +386,17 @@ TEST_F(InspectorWindows, IdxListShowsTheChainOfTheWindowsTable) {
     EXPECT_EQ(Control<QLabel>(peeker, "sLabel")->text(), "chacc: 2 index blocks");
     EXPECT_FALSE(Control(peeker, "bBack")->isVisible());
     EXPECT_FALSE(Control(peeker, "bNext1")->isVisible());
+
+    // The last block's row leads to offset 0, titled after that block.
+    auto* list = Control<QTableView>(peeker, "LPtrList");
+    QPoint lastRow = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lastRow);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, lastRow);
+    ASSERT_EQ(Peekers().size(), 2u);
+    wPeeker* followed = Peekers()[0] == &peeker ? Peekers()[1] : Peekers()[0];
+    std::string lastBlock = HexText(ChaccLayout().blocks.at(1));
+    EXPECT_EQ(followed->windowTitle().toStdString(), "From Ptr @ #" + lastBlock + ": 0 - #0");
+    EXPECT_EQ(followed->Ptr, 0);
 }
 
 TEST_F(InspectorWindows, IdxListWithoutATableBeepsAndStaysEmpty) {

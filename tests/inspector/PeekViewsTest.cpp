@@ -185,23 +185,25 @@ TEST(FafaScan, MarksAtTheStartOfTheFile) {
     EXPECT_EQ(at100.Distance(0), 102);
 }
 
-TEST(FafaScan, StopsAtTheRealEndOfTheFile) {
-    myobw::Bytes bytes = RawFile(64, 100000); // announces far more than it holds
-    bytes[62] = bytes[63] = 0xFA;
-    OpenedFile opened(bytes);
-    FafaMarks marks = FafaMarks::Scan(*opened.file);
-    ASSERT_EQ(marks.RowCount(), 1u);
-    EXPECT_EQ(marks.Offset(0), 62);
-}
-
-TEST(FafaScan, StopsAtTheAnnouncedLength) {
-    myobw::Bytes bytes = RawFile(64, 39); // announces 40 bytes
-    bytes[20] = bytes[21] = 0xFA;
-    bytes[50] = bytes[51] = 0xFA;
-    OpenedFile opened(bytes);
-    FafaMarks marks = FafaMarks::Scan(*opened.file);
-    ASSERT_EQ(marks.RowCount(), 1u);
-    EXPECT_EQ(marks.Offset(0), 20);
+TEST(FafaScan, StopsAtTheRealEndOrTheAnnouncedLengthWhicheverComesFirst) {
+    struct Case {
+        const char* what;
+        std::uint32_t announced; // the byte-count: the length less 1
+        std::vector<std::int64_t> offsets;
+    };
+    for (const Case& c : {Case{"announces far more than it holds", 100000, {20, 50, 62}},
+                          Case{"announces 40 of its 64 bytes", 39, {20}},
+                          Case{"announces 52 of its 64 bytes", 51, {20, 50}}}) {
+        myobw::Bytes bytes = RawFile(64, c.announced);
+        for (std::size_t mark : {20, 50, 62})
+            bytes[mark] = bytes[mark + 1] = 0xFA;
+        OpenedFile opened(bytes);
+        FafaMarks marks = FafaMarks::Scan(*opened.file);
+        std::vector<std::int64_t> offsets;
+        for (std::size_t row = 0; row < marks.RowCount(); ++row)
+            offsets.push_back(marks.Offset(row));
+        EXPECT_EQ(offsets, c.offsets) << c.what;
+    }
 }
 
 TEST(FafaScan, TheSampleFileHoldsTheThreeMarksOfItsPointersBlock) {

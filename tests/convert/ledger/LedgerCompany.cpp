@@ -1,5 +1,7 @@
 #include "LedgerCompany.h"
 
+#include "SampleCompany.h"
+
 namespace kv::test {
 
 namespace {
@@ -11,15 +13,6 @@ using myobw::Value;
 // The reader never decodes a table's last field; real files end with one that
 // no step reads.
 const Field kTrailingField = Field::UInt16("Spare");
-
-std::vector<std::string> PeriodNames(int lastHistoryYear) {
-    std::vector<std::string> names = {"Pre_Activity"};
-    for (int year = 0; year <= lastHistoryYear; ++year)
-        for (int month = 0; month <= 12; ++month)
-            names.push_back("Activity" + std::to_string(year) + std::to_string(month));
-    names.push_back("Post_Activity");
-    return names;
-}
 
 myobw::Table Chacc(const Company& company) {
     myobw::Table table;
@@ -37,7 +30,7 @@ myobw::Table Chacc(const Company& company) {
                     Field::Flags("Flags", 4)};
     if (company.withExchangeField)
         table.fields.push_back(Field::Ref("Currency_Exchange_Account"));
-    const std::vector<std::string> periods = PeriodNames(company.lastHistoryYear);
+    const std::vector<std::string> periods = sample::HistoryPeriodNames(company.lastHistoryYear);
     for (const std::string& period : periods)
         table.fields.push_back(Field::Money(period));
     table.fields.push_back(kTrailingField);

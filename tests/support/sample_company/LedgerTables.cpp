@@ -87,17 +87,6 @@ const std::vector<Account> kChart = {
     {47, 1, 2150, "Payables", 7, true, 14, 0, 0, 0},
 };
 
-// History periods: Pre_Activity, ActivityYM for years 0 and 1 and months 0 to
-// 12 (the thirteenth is the year-end adjustment period), Post_Activity.
-std::vector<std::string> PeriodNames() {
-    std::vector<std::string> names = {"Pre_Activity"};
-    for (int year = 0; year <= 1; ++year)
-        for (int month = 0; month <= 12; ++month)
-            names.push_back("Activity" + std::to_string(year) + std::to_string(month));
-    names.push_back("Post_Activity");
-    return names;
-}
-
 Table ChartOfAccounts() {
     Table table;
     table.name = "chacc";
@@ -108,7 +97,7 @@ Table ChartOfAccounts() {
                     Field::UInt16("Aggregate"),     Field::Ref("TaxCode"),
                     Field::Flags("Flags", 4),       Field::Ref("Currency_Exchange_Account"),
                     Field::Ref("Currency_ID"),      Field::Text("Description", 255)};
-    const std::vector<std::string> periods = PeriodNames();
+    const std::vector<std::string> periods = HistoryPeriodNames(1);
     for (const std::string& period : periods)
         table.fields.push_back(Field::Money(period));
     table.fields.push_back(Field::Date("Last_Modified"));
@@ -184,6 +173,15 @@ Table Currencies() {
 }
 
 } // namespace
+
+std::vector<std::string> HistoryPeriodNames(int lastHistoryYear) {
+    std::vector<std::string> names = {"Pre_Activity"};
+    for (int year = 0; year <= lastHistoryYear; ++year)
+        for (int month = 0; month <= 12; ++month)
+            names.push_back("Activity" + std::to_string(year) + std::to_string(month));
+    names.push_back("Post_Activity");
+    return names;
+}
 
 void AddLedgerTables(myobw::FileSpec& spec) {
     spec.tables.push_back(ChartOfAccounts());

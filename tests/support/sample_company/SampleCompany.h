@@ -7,6 +7,8 @@
 #include "MyobWriter.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sample {
 
@@ -25,5 +27,10 @@ myobw::FileSpec SampleCompany(const Options& options = {});
 void AddLedgerTables(myobw::FileSpec& spec);                      // chacc, txcod, curcy
 void AddReaderCases(myobw::FileSpec& spec);                       // types, addr
 void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records); // audit
+
+// The account table's history fields: Pre_Activity, Activity<year><month> for
+// years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the
+// year-end adjustments), Post_Activity.
+std::vector<std::string> HistoryPeriodNames(int lastHistoryYear);
 
 } // namespace sample

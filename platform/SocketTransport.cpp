@@ -101,7 +101,11 @@ EventReply SocketTransport::Send(const EventRequest& request, ReplyWait wait) {
         return AutomationError(kEventMalformed, "Korvane's reply is too long");
     }
     try {
-        return DecodeReply(replyBody);
+        // Korvane's reply carries a number only: a text beside it is not read, so
+        // only the transport's own failures come back as automation errors.
+        EventReply reply = DecodeReply(replyBody);
+        reply.errorText.clear();
+        return reply;
     } catch (const FrameError& error) {
         return AutomationError(kEventMalformed,
                                std::string("Korvane's reply cannot be read: ") + error.what());

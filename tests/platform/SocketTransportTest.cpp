@@ -74,6 +74,20 @@ TEST_F(SocketTransportTest, RequestArrivesWholeAndReplyComesBack) {
     EXPECT_EQ(reply.errorText, "");
 }
 
+TEST_F(SocketTransportTest, ATextInKorvanesReplyIsNotRead) {
+    ServeOnce([](EventConnection& connection) {
+        EventRequest request;
+        std::string problem;
+        connection.ReadRequest(request, problem);
+        connection.Reply({"partly", 42, "Korvane's own words"});
+    });
+    SocketTransport transport(socketPath_);
+    const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
+    EXPECT_EQ(reply.directObject, "partly");
+    EXPECT_EQ(reply.error, 42);
+    EXPECT_EQ(reply.errorText, "");
+}
+
 TEST_F(SocketTransportTest, LimitedWaitGivesUpAsAnAutomationError) {
     ServeOnce([](EventConnection& connection) {
         EventRequest request;

@@ -177,8 +177,14 @@ std::string Standin::Import(const EventRequest& request) {
     const EventItem* source = ItemOf(request, kDirectObject);
     if (source == nullptr || source->kind == EventItem::Kind::Boolean)
         throw Refusal{kErrBadParameters, "nothing to import"};
-    const std::string data =
-        source->kind == EventItem::Kind::File ? ReadWholeFile(AbsolutePath(*source)) : source->text;
+    std::string data = source->text;
+    if (source->kind == EventItem::Kind::File) {
+        try {
+            data = ReadWholeFile(AbsolutePath(*source));
+        } catch (const Refusal& refusal) {
+            RejectImport(refusal.error, {refusal.why});
+        }
+    }
 
     for (const std::string& failing : settings_.failingMaps)
         if (EqualsCaseBlind(WithoutMapExtension(failing), WithoutMapExtension(mapName)))

@@ -155,6 +155,8 @@ TEST_F(ImportRules, AMapOrFileThatCannotBeUsedFailsTheImport) {
                                      TextParam(kMapName, "Card.impo")}))
                   .error,
               kErrFileNotFound);
+    EXPECT_EQ(ErrorLog(),
+              (std::vector<std::string>{"no file at " + (books_ / "none.txt").string()}));
     EXPECT_EQ(Send(Request(kImport, {TextParam(kDirectObject, "X\tY")})).error, kErrBadParameters);
 }
 

@@ -22,12 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakeKorvane;
 using test::FakeServices;
+using test::ReadAll;
 using test::TempFolder;
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // An application whose MYOB file lies in a temp folder and whose Korvane has a
 // file open there: Korvane reports the plug-ins folder once it holds

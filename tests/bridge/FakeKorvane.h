@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -48,6 +50,12 @@ class FakeKorvane : public RequestTransport {
     std::vector<EventRequest> sent;
     std::vector<ReplyWait> waits;
 };
+
+// The whole file, its bytes as they are.
+inline std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A fresh folder for one test, removed afterwards.
 class TempFolder {

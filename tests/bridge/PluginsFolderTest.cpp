@@ -15,12 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakeKorvane;
 using test::FakeServices;
+using test::ReadAll;
 using test::TempFolder;
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A Korvane with Books.kvd7 open in a temp folder: it reports the plug-ins folder
 // once that folder holds "Import Maps", in its own path form.

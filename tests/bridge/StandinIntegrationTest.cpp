@@ -17,19 +17,16 @@
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
 #include "tests/app/FakeServices.h"
+#include "tests/bridge/FakeKorvane.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
 using test::FakeServices;
+using test::ReadAll;
 using test::StandinOptions;
 using test::StandinProcess;
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 constexpr const char* kChartHeader =
     "acctCode\tname\ttype\tdeptgroup\ttaxcode\tcat\tPL\tAcctsCode\t"

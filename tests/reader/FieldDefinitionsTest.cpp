@@ -69,6 +69,33 @@ TEST_F(FieldDefinitionsTest, NameBlockNotFoundIsShownAtEveryGetTable) {
     }
 }
 
+TEST_F(FieldDefinitionsTest, UpperEndPastTheFileSearchesFromTheRealEnd) {
+    myobw::FileSpec spec;
+    spec.tables = {NumberedTable("chacc", 2)};
+    myobw::Layout layout;
+    myobw::Bytes bytes = myobw::WriteBytes(spec, &layout);
+    myobw::PutU32(bytes, layout.tables[0].defStart + 14, 0xFFFFFF00);
+    auto copy = Open(bytes)->GetTable("chacc");
+    EXPECT_EQ(copy->NumFields, 3);
+    EXPECT_EQ(ReadAllIDs(*copy), (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST_F(FieldDefinitionsTest, NameListEndsAtALeadingZeroOrAtFaFaOrFeFe) {
+    Table leadingZero = NumberedTable("chacc", 1);
+    leadingZero.definitions.nameLeadingByte = 0;
+    auto copy = Open(leadingZero)->GetTable("chacc");
+    EXPECT_EQ(FieldNames(*copy), std::vector<std::string>{"RecordID"});
+    EXPECT_EQ(copy->Fields[0]->FieldType, 59) << "one name, one declaration";
+
+    for (const char* mark : {"\xC3\xBE\xC3\xBE", "\xC3\xBA\xC3\xBA"}) { // bytes FE FE, FA FA
+        Table cut = NumberedTable("chacc", 1);
+        cut.fields[2].name = std::string("Am") + mark + "ount";
+        auto cutCopy = Open(cut)->GetTable("chacc");
+        EXPECT_EQ(FieldNames(*cutCopy), (std::vector<std::string>{"RecordID", "Name"}))
+            << "the name being built is lost";
+    }
+}
+
 TEST_F(FieldDefinitionsTest, UpperEndBelowTheStartSearchesUpToTheFirstMark) {
     Table table = NumberedTable("chacc", 2);
     table.definitions.upperEnd = Definitions::UpperEnd::BelowStart;

@@ -133,7 +133,7 @@ TEST_F(MYOBFileTest, TableNameDropsBlanksAndTheFirstDatAndMayBeEmpty) {
 
 TEST_F(MYOBFileTest, TableNameIsReadAsLatin1) {
     FileSpec spec = TwoTables();
-    spec.tables[0].storedName = "caf\xC3\xA9.dat"; // the writer stores é as one byte
+    spec.tables[0].storedName = "caf\xC3\xA9.dat"; // the writer stores the e acute as one byte
     auto file = Open(spec);
     EXPECT_EQ(file->TableNames().front(), "caf\xC3\xA9");
 }

@@ -149,8 +149,9 @@ void Window1::TableMenu_Change(int row) {
     setWindowTitle(QString::fromStdString(name));
     browsing_.Choose(std::move(table));
     FieldList->clear();
-    for (const std::string& row : browsing_.FieldRows())
-        FieldList->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(row), QString()}));
+    for (const std::string& fieldRow : browsing_.FieldRows())
+        FieldList->addTopLevelItem(
+            new QTreeWidgetItem({QString::fromStdString(fieldRow), QString()}));
     UpdateDisplay();
 }
 

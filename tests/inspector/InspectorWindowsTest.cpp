@@ -286,11 +286,23 @@ TEST_F(InspectorWindows, ChoosingATableShowsItsFirstRecordAndPointers) {
     EXPECT_EQ(Value(browser, 4), "first note"); // the last field too
     EXPECT_EQ(RecordID(browser), "2");
     EXPECT_TRUE(Control<QLabel>(browser, "sRecCnt")->text().startsWith("4 Fields; "));
-    auto* indexStart = Control<ePtrDrillDown>(browser, "sIndexStart");
-    EXPECT_EQ(indexStart->DecimalVal, static_cast<std::int64_t>(ChaccLayout().indexStart));
-    EXPECT_EQ(indexStart->text().toStdString(), HexText(ChaccLayout().indexStart));
-    EXPECT_EQ(Control(browser, "sCurrRecPtr")->text().toStdString(),
-              HexText(ChaccLayout().recordOffsets[0] + 26));
+    // Each pointer button holds its own offset of the table and shows it in hexadecimal.
+    const myobw::TableLayout& chacc = ChaccLayout();
+    const std::vector<std::pair<const char*, std::uint64_t>> pointers = {
+        {"sNxtIdx", 0}, // the walk that filled the record list ended after the last block
+        {"sCurrIDX", static_cast<std::uint64_t>(browser.theTable()->currIDX)},
+        {"sCurrRecPtr", chacc.recordOffsets[0] + 26},
+        {"sDefStart", chacc.defStart},
+        {"sDataStart", chacc.dataStart},
+        {"sLastRec", chacc.lastRecord},
+        {"sIndexStart", chacc.indexStart},
+    };
+    for (const auto& [name, offset] : pointers) {
+        auto* button = Control<ePtrDrillDown>(browser, name);
+        EXPECT_EQ(button->DecimalVal, static_cast<std::int64_t>(offset)) << name;
+        EXPECT_EQ(button->text().toStdString(), HexText(offset)) << name;
+    }
+    EXPECT_NE(chacc.defStart, chacc.dataStart);
     EXPECT_EQ(fakes_.beeps, 0);
 }
 

@@ -67,6 +67,16 @@ void SetWhiteBackground(QWidget& control) {
     control.setPalette(palette);
 }
 
+// A control tied to the window's left and top edges, with its tooltip.
+template <class Control>
+Control* PlaceWithTip(AnchoredPanel& panel, const char* name, QRect rect, const char* tip) {
+    auto* control = new Control;
+    control->setObjectName(QString::fromUtf8(name));
+    control->setToolTip(QString::fromUtf8(tip));
+    panel.Place(*control, rect, kLeftTop);
+    return control;
+}
+
 struct LabelSpec {
     const char* name;
     const char* text;
@@ -120,20 +130,6 @@ void TestWindow::_CreateControls0() {
         panel_->Place(*button, rect, kButtonAnchors);
         return button;
     };
-    auto placePopup = [this](const char* name, QRect rect, const char* tip) {
-        auto* popup = new QComboBox;
-        popup->setObjectName(QString::fromUtf8(name));
-        popup->setToolTip(QString::fromUtf8(tip));
-        panel_->Place(*popup, rect, kLeftTop);
-        return popup;
-    };
-    auto placeCheckBox = [this](const char* name, QRect rect, const char* tip) {
-        auto* box = new QCheckBox;
-        box->setObjectName(QString::fromUtf8(name));
-        box->setToolTip(QString::fromUtf8(tip));
-        panel_->Place(*box, rect, kLeftTop);
-        return box;
-    };
     const Qt::Alignment left = Qt::AlignLeft;
     const Qt::Alignment right = Qt::AlignRight;
 
@@ -143,10 +139,11 @@ void TestWindow::_CreateControls0() {
                                       QRect(202, 131, 190, 23), 10, true, left});
     QPushButton* process = placeButton("bProcess", "Convert File", QRect(350, 238, 166, 27));
     placeLabel({"sFileName", "Untitled", QRect(22, 16, 418, 18), 0, false, left});
-    QComboBox* year = placePopup("mYear", QRect(173, 67, 90, 26), kYearTip);
+    QComboBox* year = PlaceWithTip<QComboBox>(*panel_, "mYear", QRect(173, 67, 90, 26), kYearTip);
     placeLabel(
         {"sFileName1", "Current Fin Year Ends In:", QRect(25, 76, 142, 15), 10, false, right});
-    QComboBox* month = placePopup("mMonth", QRect(404, 67, 90, 26), kMonthTip);
+    QComboBox* month =
+        PlaceWithTip<QComboBox>(*panel_, "mMonth", QRect(404, 67, 90, 26), kMonthTip);
     placeLabel(
         {"sFileName11", "Last Month in Fin Year:", QRect(276, 76, 122, 15), 10, false, right});
     placeLabel({"sStatus", "", QRect(148, 160, 229, 20), 0, false, left});
@@ -167,15 +164,15 @@ void TestWindow::_CreateControls0() {
                 "Specify the following financial/fiscal year settings from your "
                 "Accountedge/MYOB data file and click \"Convert File\".",
                 QRect(23, 42, 495, 23), 10, true, left});
-    QCheckBox* useOpen = placeCheckBox("CUseOpen", QRect(179, 105, 268, 20), kUseOpenTip);
-    QCheckBox* ignore = placeCheckBox("CIgnoreUnpres", QRect(179, 127, 216, 20), kIgnoreUnpresTip);
+    QCheckBox* useOpen =
+        PlaceWithTip<QCheckBox>(*panel_, "CUseOpen", QRect(179, 105, 268, 20), kUseOpenTip);
+    QCheckBox* ignore = PlaceWithTip<QCheckBox>(*panel_, "CIgnoreUnpres", QRect(179, 127, 216, 20),
+                                                kIgnoreUnpresTip);
 
-    auto* cutOff = new QLineEdit;
-    cutOff->setObjectName(QStringLiteral("eUnpresDate"));
-    cutOff->setToolTip(QString::fromUtf8(kUnpresDateTip));
+    auto* cutOff =
+        PlaceWithTip<QLineEdit>(*panel_, "eUnpresDate", QRect(404, 126, 90, 22), kUnpresDateTip);
     cutOff->setEnabled(false);
     SetWhiteBackground(*cutOff);
-    panel_->Place(*cutOff, QRect(404, 126, 90, 22), kLeftTop);
 
     // The captions stand beside their boxes, over the boxes' areas.
     useOpenLabel->raise();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "app/App.h"
@@ -107,6 +108,17 @@ TEST_F(TestWindowTest, ControlsSitWhereTheLayoutPutsThem) {
         EXPECT_EQ(control->geometry(), rect);
     }
     EXPECT_EQ(window->mYear()->toolTip().toStdString().back(), ' ');
+}
+
+TEST_F(TestWindowTest, FinishedQuitsTheProgramWithExitCodeZeroWithoutARun) {
+    QTimer::singleShot(0, [this] { QTest::mouseClick(window->bQuit(), Qt::LeftButton); });
+    // Ends the loop with another code should the button not quit.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(stepsRun.empty());
 }
 
 TEST_F(TestWindowTest, ConvertFileIsEnabledExactlyWhenAMonthIsChosen) {

@@ -351,6 +351,28 @@ TEST_F(InspectorWindows, ATableWithoutFieldDefinitionsShowsNoRecordId) {
     EXPECT_EQ(RecordID(browser), "");
 }
 
+TEST_F(InspectorWindows, ATableWithoutRecordsShowsItsFieldsWithEmptyValues) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "empty");
+    ASSERT_EQ(Control<QTreeWidget>(browser, "FieldList")->topLevelItemCount(), 2);
+    EXPECT_EQ(Value(browser, 0), "");
+    EXPECT_EQ(Value(browser, 1), "");
+    EXPECT_EQ(RecordID(browser), "");
+    Click(browser, "btnNext");
+    EXPECT_EQ(fakes_.beeps, 1);
+    Click(browser, "btnNext1");
+    EXPECT_EQ(fakes_.beeps, 1);
+    EXPECT_EQ(RecordID(browser), "");
+}
+
+TEST_F(InspectorWindows, AFileWithoutTablesGivesAnEmptyTableMenu) {
+    app_.TheMYOBFile = MYOBFile::OpenBuffer(test::AsText(myobw::WriteBytes(myobw::FileSpec{})),
+                                            app_.services, app_);
+    ASSERT_TRUE(app_.TheMYOBFile->TableNames().empty());
+    Window1& browser = NewBrowser();
+    EXPECT_EQ(Control<QComboBox>(browser, "TableMenu")->count(), 0);
+}
+
 TEST_F(InspectorWindows, TwoBrowsersKeepSeparateCursors) {
     Window1& first = NewBrowser();
     Window1& second = NewBrowser();
@@ -504,6 +526,8 @@ TEST_F(InspectorWindows, ExportWritesTheTableBesideTheFile) {
     EXPECT_EQ(RecordID(browser), "3"); // the window is not refreshed
     Click(browser, "btnNext");
     EXPECT_EQ(fakes_.beeps, 1); // the export read the record list to its end
+    Click(browser, "btnNext1");
+    EXPECT_EQ(RecordID(browser), "2");
 }
 
 TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {

@@ -118,8 +118,8 @@ void Window1::CreateControls(AnchoredPanel& panel) {
     connect(bExport, &QPushButton::clicked, this, &Window1::bExport_Action);
     eRecID->installEventFilter(this);
     // Pressed comes before the button's own action, from the mouse and the keyboard alike.
-    connect(sListIDX, &QPushButton::pressed, this, &Window1::sListIDX_Pressed);
-    connect(sListFAFA, &QPushButton::pressed, this, &Window1::sListFAFA_Pressed);
+    connect(sListIDX, &QPushButton::pressed, this, &Window1::sListIDX_MouseDown);
+    connect(sListFAFA, &QPushButton::pressed, this, &Window1::sListFAFA_MouseDown);
 }
 
 void Window1::Event_Open() {
@@ -198,12 +198,12 @@ void Window1::bExport_Action() {
         TheApp().services.messages->Show(inspector::ExportFailureText(result.fileName));
 }
 
-void Window1::sListIDX_Pressed() {
+void Window1::sListIDX_MouseDown() {
     sListIDX->ListType = "IDX";
     sListIDX->TheTable = browsing_.Table();
 }
 
-void Window1::sListFAFA_Pressed() {
+void Window1::sListFAFA_MouseDown() {
     sListFAFA->ListType = "FAFA";
 }
 

@@ -49,8 +49,8 @@ class Window1 : public QMainWindow {
     void btnNext1_Action();
     void eRecID_LostFocus();
     void bExport_Action();
-    void sListIDX_Pressed();
-    void sListFAFA_Pressed();
+    void sListIDX_MouseDown();
+    void sListFAFA_MouseDown();
     void UpdateDisplay();
     // Answers false, after the beep, while no table is chosen.
     bool TableChosen() const;

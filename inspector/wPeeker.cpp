@@ -91,10 +91,10 @@ void wPeeker::CreateControls() {
     bNext = MakeButton(panel, "bNext", "->", QRect(142, 14, 35, 23));
     bBack1 = MakeButton(panel, "bBack1", "<1", QRect(58, 14, 35, 23));
     bNext1 = MakeButton(panel, "bNext1", "1>", QRect(102, 14, 35, 23));
-    connect(bBack, &QPushButton::clicked, this, [this] { Page("Previous ", Ptr - 64); });
-    connect(bNext, &QPushButton::clicked, this, [this] { Page("Next ", Ptr + 64); });
-    connect(bBack1, &QPushButton::clicked, this, [this] { Page("Previous ", Ptr - 1); });
-    connect(bNext1, &QPushButton::clicked, this, [this] { Page("Next ", Ptr + 1); });
+    connect(bBack, &QPushButton::clicked, this, &wPeeker::bBack_Action);
+    connect(bNext, &QPushButton::clicked, this, &wPeeker::bNext_Action);
+    connect(bBack1, &QPushButton::clicked, this, &wPeeker::bBack1_Action);
+    connect(bNext1, &QPushButton::clicked, this, &wPeeker::bNext1_Action);
 
     sLabel = MakeLabel(panel, "sLabel", 0, Qt::AlignLeft, QRect(244, 8, 243, 16));
     sEndHex = MakeLabel(panel, "sEndHex", 10, Qt::AlignRight, QRect(29, 169, 109, 18));
@@ -157,6 +157,22 @@ void wPeeker::ShowFafaList() {
 void wPeeker::HideNavigation() {
     for (QPushButton* button : {bBack, bBack1, bNext, bNext1})
         button->hide();
+}
+
+void wPeeker::bBack_Action() {
+    Page("Previous ", Ptr - inspector::kHexPeekBytes);
+}
+
+void wPeeker::bNext_Action() {
+    Page("Next ", Ptr + inspector::kHexPeekBytes);
+}
+
+void wPeeker::bBack1_Action() {
+    Page("Previous ", Ptr - 1);
+}
+
+void wPeeker::bNext1_Action() {
+    Page("Next ", Ptr + 1);
 }
 
 void wPeeker::Page(const char* title, std::int64_t ptr) {

@@ -50,6 +50,10 @@ class wPeeker : public QMainWindow {
 
     void LPtrList_DoubleClick();
     void LPtrList_MouseDown(int row);
+    void bBack_Action();
+    void bNext_Action();
+    void bBack1_Action();
+    void bNext1_Action();
     void Page(const char* title, std::int64_t ptr);
 
     inspector::PeekListModel* model_;

@@ -132,9 +132,14 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // The fastest repetition: on a shared machine the others measure
+                // the neighbours as much as the reader.
                 const auto iterations = static_cast<double>(run.iterations);
-                times[run.run_name.function_name] = {run.real_accumulated_time / iterations,
-                                                     run.cpu_accumulated_time / iterations};
+                const Seconds time{run.real_accumulated_time / iterations,
+                                   run.cpu_accumulated_time / iterations};
+                auto [kept, added] = times.emplace(run.run_name.function_name, time);
+                if (!added && time.wall < kept->second.wall)
+                    kept->second = time;
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -153,7 +158,8 @@ void PrintSummary(const RecordingReporter& reporter) {
     auto ratio = [](double t, double base) { return base > 0 ? t / base : 0.0; };
     std::printf("\nfile: %s, %.1f MB, %llu records\n", gFile.path.c_str(), gFile.bytes / 1e6,
                 static_cast<unsigned long long>(gFile.records));
-    // CPU time is shown beside wall time: on a shared machine it is the steadier one.
+    // Fastest of five repetitions; CPU time beside wall time, the steadier one
+    // on a shared machine.
     std::printf("%-24s %9s %9s %9s %9s  %s\n", "measure", "wall s", "cpu s", "ratio", "cpu ratio",
                 "target");
     struct Line {
@@ -190,10 +196,16 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    benchmark::RegisterBenchmark("a_SequentialPass", SequentialPass)->Iterations(3);
-    benchmark::RegisterBenchmark("b_OpenAndGetEveryTable", OpenAndGetEveryTable)->Iterations(3);
-    benchmark::RegisterBenchmark("c_ReadFiveBoundFields", ReadPass, std::size_t{5})->Iterations(3);
-    benchmark::RegisterBenchmark("d_ReadEveryField", ReadPass, std::size_t{0})->Iterations(3);
+    benchmark::RegisterBenchmark("a_SequentialPass", SequentialPass)->Iterations(1)->Repetitions(5);
+    benchmark::RegisterBenchmark("b_OpenAndGetEveryTable", OpenAndGetEveryTable)
+        ->Iterations(1)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("c_ReadFiveBoundFields", ReadPass, std::size_t{5})
+        ->Iterations(1)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("d_ReadEveryField", ReadPass, std::size_t{0})
+        ->Iterations(1)
+        ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

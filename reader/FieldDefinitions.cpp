@@ -15,11 +15,6 @@ namespace {
 
 using namespace layout;
 
-bool IsBlank(std::uint8_t byte) {
-    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' ||
-           byte == '\v';
-}
-
 bool EqualsAsciiCaseBlind(const char* bytes, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(bytes[i]);

@@ -23,11 +23,6 @@ bool IsLetter(std::uint8_t byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-bool IsBlank(std::uint8_t byte) {
-    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' ||
-           byte == '\v';
-}
-
 char Lower(std::uint8_t byte) {
     return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
 }

@@ -15,6 +15,12 @@ inline constexpr std::int64_t kDirectoryGap = 2;        // skipped after each di
 inline constexpr std::uint8_t kMarkByte = 0xFA;
 inline constexpr std::uint8_t kEndOfNamesByte = 0xFE;
 inline constexpr int kTableNameMaxBytes = 260;
+// Bytes that the table-name and "Reserved" searches drop wherever they stand,
+// the blanks that trimming a text removes.
+inline bool IsBlank(std::uint8_t byte) {
+    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' ||
+           byte == '\v';
+}
 
 // --- dat, definitions and idx headers -------------------------------------------------
 inline constexpr std::int64_t kDatDefinitionsPtr = 12;

@@ -85,6 +85,7 @@ class MYOBTable {
     void AdoptWalk(const WalkResult& walk);
     void LogWalkEnd();
     bool EnterBlock(std::int64_t block);
+    void ReadBlockHeader(std::int64_t block);
 
     // A record read takes the record ID at once; each field's text and number
     // are decoded when first looked at, from offsets worked out on demand.

@@ -18,13 +18,7 @@ void MYOBTable::rewind(bool full) {
         RecordListPtr = -1;
         return;
     }
-    MYOBFile& file = *ParentFile;
-    file.fPosition(IndexStart);
-    nextIDX = file.ReadPtr();
-    file.fAdvance(4);
-    RecordsInBlock = file.ReadByte();
-    file.fAdvance(9);
-    currIDX = file.GetPosition();
+    ReadBlockHeader(IndexStart);
     currRecPtr = -1;
     PrevRecPtr = 0;
     PrevRecID = 0;
@@ -32,6 +26,18 @@ void MYOBTable::rewind(bool full) {
     RecordsReadInBlock = 0;
     blocksWalked_ = std::make_shared<std::unordered_set<std::int64_t>>();
     blocksWalked_->insert(IndexStart);
+}
+
+// Takes the link and entry count of the block at offset; the file is left at
+// its first entry, which currIDX then names.
+void MYOBTable::ReadBlockHeader(std::int64_t block) {
+    MYOBFile& file = *ParentFile;
+    file.fPosition(block);
+    nextIDX = file.ReadPtr();
+    file.fAdvance(4);
+    RecordsInBlock = file.ReadByte();
+    file.fAdvance(9);
+    currIDX = file.GetPosition();
 }
 
 void MYOBTable::LogWalkEnd() {
@@ -69,12 +75,7 @@ std::int64_t MYOBTable::NextRecPtrX() {
             LogWalkEnd();
             return 0;
         }
-        file.fPosition(nextIDX);
-        nextIDX = file.ReadPtr();
-        file.fAdvance(4);
-        RecordsInBlock = file.ReadByte();
-        file.fAdvance(9);
-        currIDX = file.GetPosition();
+        ReadBlockHeader(nextIDX);
         if (RecordsInBlock == 0)
             continue;
         currRecPtr = file.ReadPtr();

@@ -250,6 +250,81 @@ TEST_F(RecordAccessTest, IndexWalkReadsRecordsAtTheirMarks) {
     EXPECT_FALSE(copy->ReadRecord(false, 0));
 }
 
+TEST_F(RecordAccessTest, IndexWalkCursorAfterEachStep) {
+    myobw::FileSpec spec;
+    spec.tables = {Chacc(5)}; // blocks of 2, 2 and 1 entries, one empty slot after each
+    myobw::Layout layout;
+    auto copy = Open(spec, &layout)->GetTable("chacc");
+    const myobw::TableLayout& at = layout.tables[0];
+    auto offset = [](std::uint64_t value) { return static_cast<std::int64_t>(value); };
+    ASSERT_TRUE(copy->ReadRecord(true, -1));
+    ASSERT_TRUE(copy->ReadRecord(true, -1));
+
+    copy->rewind(true);
+    EXPECT_EQ(copy->nextIDX, offset(at.blocks[1]));
+    EXPECT_EQ(copy->RecordsInBlock, 2);
+    EXPECT_EQ(copy->currIDX, offset(at.blocks[0] + 18));
+    EXPECT_EQ(copy->currRecPtr, -1);
+    EXPECT_EQ(copy->PrevRecPtr, 0);
+    EXPECT_EQ(copy->PrevRecID, 0);
+    EXPECT_EQ(copy->RecordID, 0);
+    EXPECT_EQ(copy->RecordsReadInBlock, 0);
+    EXPECT_EQ(copy->RecordListPtr, 1) << "the list position is the list's own";
+
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::size_t block = k / 2, entry = k % 2;
+        ASSERT_TRUE(copy->ReadRecord(false, 0)) << k;
+        EXPECT_EQ(copy->RecordID, static_cast<std::int64_t>(k + 1));
+        EXPECT_EQ(copy->PrevRecID, static_cast<std::int64_t>(k));
+        EXPECT_EQ(copy->currRecPtr, offset(at.recordOffsets[k])) << k;
+        // Entering a block keeps the offset read past the last entry of the one before.
+        EXPECT_EQ(copy->PrevRecPtr, entry == 0 && block > 0 ? 0 : offset(at.recordOffsets[k])) << k;
+        EXPECT_EQ(copy->RecordsReadInBlock, static_cast<std::int64_t>(entry + 1)) << k;
+        EXPECT_EQ(copy->RecordsInBlock, block < 2 ? 2 : 1) << k;
+        EXPECT_EQ(copy->currIDX, offset(at.blocks[block] + 18 + 8 * (entry + 1))) << k;
+        EXPECT_EQ(copy->nextIDX, block < 2 ? offset(at.blocks[block + 1]) : 0) << k;
+    }
+    EXPECT_FALSE(copy->ReadRecord(false, 0));
+    EXPECT_EQ(copy->currIDX, 0);
+    EXPECT_EQ(copy->RecordID, 5) << "the end of the walk reads nothing";
+    EXPECT_EQ(log.text, "");
+}
+
+// Fields are decoded when first looked at; whatever the order and whichever
+// records a caller skips, the values are those of a read of every field in turn.
+TEST_F(RecordAccessTest, FieldsLookedAtInAnyOrderShowTheRecordLastRead) {
+    using myobw::Field;
+    Table table;
+    table.name = "mixed";
+    table.fields = {Field::Id(),         Field::Text("Lines"),     Field::UInt16("Count"),
+                    {"Odd", 3, 33},      Field::Text("Short"),     Field::Empty("None"),
+                    {"Unknown", 5, 7},   Field::Flags("Days", 46), Field::FixedText("Code", 5),
+                    Field::Money("Sum"), Field::Time("At")};
+    for (int i = 1; i <= 12; ++i)
+        table.records.push_back(myobw::Record{
+            std::int64_t{i}, std::string(static_cast<std::size_t>(i % 4), 'x') + "\r\ny",
+            std::int64_t{i * 3}, myobw::Bytes{1, 2, static_cast<std::uint8_t>(i)},
+            std::string(static_cast<std::size_t>(i % 3), 'c'), std::monostate{},
+            myobw::Bytes{9, 9, 9, 9, static_cast<std::uint8_t>(i)}, myobw::Bytes{0xC0},
+            std::string("ab"), i * 1.5, std::int64_t{i * 100}});
+    auto file = Open(table);
+    auto lazy = file->GetTable("mixed");
+    auto inTurn = file->GetTable("mixed");
+    for (int read = 1; lazy->ReadRecord(true, -1); ++read) {
+        file->fPosition(lazy->currRecPtr);
+        for (const auto& field : inTurn->Fields)
+            field->Read();
+        if (read % 3 == 0)
+            continue; // a record nobody looks at
+        for (std::size_t i = lazy->Fields.size(); i-- > 0;) {
+            EXPECT_EQ(lazy->Fields[i]->FieldValue(), inTurn->Fields[i]->FieldValue()) << read;
+            EXPECT_EQ(lazy->Fields[i]->FieldValInt(), inTurn->Fields[i]->FieldValInt()) << read;
+        }
+    }
+    EXPECT_EQ(inTurn->Fields.back()->FieldValue(), "0:20");
+    EXPECT_EQ(inTurn->Fields[6]->FieldValue(), "*ERR 7/5*");
+}
+
 TEST_F(RecordAccessTest, ManyRecordsInAnyIDOrderAreFoundByID) {
     Table table = NumberedTable("chacc", 3000);
     table.index.entriesPerBlock = 255;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -19,7 +19,7 @@
 #include "app/App.h"
 #include "app/ui/TestWindow.h"
 #include "platform/DateText.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "tests/app/CompanyFile.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "app/RunStep.h"
 #include "platform/OrderedDict.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/ui/TestWindow.h"
 #include "inspector/Window1.h"
 #include "tests/app/CompanyFile.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/DateText.h"
 #include "tests/app/CompanyFile.h"
 #include "tests/app/FakeKorvane.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/DateText.h"
 #include "platform/KorvanePath.h"
 #include "reader/MYOBFile.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
 
 namespace kv {

@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+
+#include "tests/support/TempFolder.h"
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,35 +51,6 @@ class FakeKorvane : public RequestTransport {
     std::function<EventReply(const EventRequest&)> answer;
     std::vector<EventRequest> sent;
     std::vector<ReplyWait> waits;
-};
-
-// The whole file, its bytes as they are.
-inline std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A fresh folder for one test, removed afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "kvbridge-" + std::to_string(::getpid()) + "-" +
-                           test->test_suite_name() + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_'); // parameterised test names
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 } // namespace kv::test

@@ -6,7 +6,7 @@
 
 #include "bridge/KorvaneApplication.h"
 #include "platform/KorvanePath.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
 
 namespace kv {

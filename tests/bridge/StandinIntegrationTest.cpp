@@ -16,7 +16,7 @@
 #include "platform/KorvanePath.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
 
 namespace kv {

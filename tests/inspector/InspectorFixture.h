@@ -15,7 +15,7 @@
 #include "MyobWriter.h"
 #include "platform/Services.h"
 #include "reader/MYOBFile.h"
-#include "tests/app/FakeServices.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv::test {
 

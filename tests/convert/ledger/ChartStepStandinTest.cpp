@@ -82,7 +82,7 @@ class ChartStepStandinTest : public ::testing::Test {
 
     TempFolder folder;
     StandinProcess standin;
-    TestServices services;
+    FakeServices services;
     App app;
     RecordingStatus status;
 };

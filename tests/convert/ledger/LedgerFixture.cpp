@@ -1,30 +1,11 @@
 #include "LedgerFixture.h"
 
-#include <unistd.h>
-
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
 
 namespace kv::test {
-
-TempFolder::TempFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "kvledger-" + std::to_string(::getpid()) + "-" + test->test_suite_name() +
-                       "-" + test->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 LedgerTest::LedgerTest()
     : korvane(std::make_shared<SimulatedKorvane>(folder.Path() / "Korvane Custom Plug-Ins")),

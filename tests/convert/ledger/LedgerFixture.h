@@ -15,47 +15,16 @@
 #include "app/App.h"
 #include "app/StatusLabel.h"
 #include "platform/Services.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv::test {
-
-class TestServices : public MessageBoxes,
-                     public Beeper,
-                     public OpenDialog,
-                     public Clock,
-                     public Pauser {
-  public:
-    void Show(const std::string& text) override { messages.push_back(text); }
-    void Beep() override {}
-    std::optional<std::string> ChooseFile(const std::string&, const std::string&,
-                                          const std::vector<FileType>&) override {
-        return std::nullopt;
-    }
-    Date Now() override { return now; }
-    void Pause(int) override {}
-    Services AsServices() { return Services{this, this, this, this, this}; }
-
-    std::vector<std::string> messages;
-    Date now{2024, 3, 15, 10, 30, 0};
-};
 
 class RecordingStatus : public StatusLabel {
   public:
     void SetText(const std::string& text) override { texts.push_back(text); }
     void Repaint() override {}
     std::vector<std::string> texts;
-};
-
-// A fresh folder for one test, removed afterwards.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 class LedgerTest : public ::testing::Test {
@@ -69,7 +38,7 @@ class LedgerTest : public ::testing::Test {
     std::filesystem::path FileBeside(const std::string& name) const { return folder.Path() / name; }
 
     TempFolder folder;
-    TestServices services;
+    FakeServices services;
     std::shared_ptr<SimulatedKorvane> korvane;
     App app;
     RecordingStatus status;

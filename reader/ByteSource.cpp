@@ -1,5 +1,7 @@
 #include "reader/ByteSource.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <fcntl.h>
 #include <limits>
 #include <sys/mman.h>
@@ -19,24 +21,32 @@ struct Descriptor {
     }
 };
 
-std::shared_ptr<const void> MapReadOnly(int fd, std::size_t size) {
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED)
-        return nullptr;
-    return std::shared_ptr<const void>(
-        map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
-}
+constexpr std::size_t kLargePage = 2u << 20;
 
+// The whole file in memory. A large file lies on 2 MB boundaries, which the
+// kernel may back with large pages: a walk that hops from record to record over
+// hundreds of megabytes then misses the address cache far less than with a map
+// of the file's 4 KB cache pages.
 std::shared_ptr<const void> ReadWhole(int fd, std::size_t size) {
-    auto copy = std::make_shared<std::string>(size, '\0');
+    const bool large = size >= kLargePage;
+    const std::size_t alignment = large ? kLargePage : alignof(std::max_align_t);
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    void* memory = std::aligned_alloc(alignment, rounded);
+    if (!memory)
+        return nullptr;
+    std::shared_ptr<const void> owner(memory,
+                                      [](const void* p) { std::free(const_cast<void*>(p)); });
+    if (large)
+        ::madvise(memory, rounded, MADV_HUGEPAGE);
+    auto* bytes = static_cast<char*>(memory);
     std::size_t done = 0;
     while (done < size) {
-        ssize_t got = ::pread(fd, copy->data() + done, size - done, static_cast<off_t>(done));
+        ssize_t got = ::pread(fd, bytes + done, size - done, static_cast<off_t>(done));
         if (got <= 0)
             return nullptr;
         done += static_cast<std::size_t>(got);
     }
-    return std::shared_ptr<const void>(copy, copy->data());
+    return owner;
 }
 
 } // namespace
@@ -50,9 +60,7 @@ std::optional<ByteSource> ByteSource::FromPath(const std::string& path) {
     source.size_ = static_cast<std::size_t>(info.st_size);
     if (source.size_ == 0)
         return source;
-    source.owner_ = MapReadOnly(file.fd, source.size_);
-    if (!source.owner_)
-        source.owner_ = ReadWhole(file.fd, source.size_);
+    source.owner_ = ReadWhole(file.fd, source.size_);
     if (!source.owner_)
         return std::nullopt;
     source.data_ = static_cast<const std::uint8_t*>(source.owner_.get());

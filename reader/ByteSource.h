@@ -1,7 +1,7 @@
 #pragma once
-// The MYOB file's bytes, read once (a read-only map or a copy in memory), and
-// the one place every read of them goes through. A read never leaves the
-// bytes: whatever lies before offset 0 or at and past the real end reads as 0.
+// The MYOB file's bytes, read once into memory, and the one place every read
+// of them goes through. A read never leaves the bytes: whatever lies before
+// offset 0 or at and past the real end reads as 0.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,9 @@
 #include "reader/MYOBField.h"
 
-#include <charconv>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/Text.h"
@@ -18,22 +20,50 @@ using namespace layout;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Replaces the text with n characters at p; a short value reuses the text's
-// storage without a library call, since most fields are read record after record.
-void SetText(std::string& out, const char* p, std::size_t n) {
-    if (n > out.size()) {
-        out.assign(p, n);
-        return;
-    }
-    out.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = p[i];
+// How many decimal digits value has: from its bit width, without a division.
+std::size_t DecimalDigits(std::uint64_t value) {
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers{};
+        powers[0] = 1;
+        for (std::size_t i = 1; i < powers.size(); ++i)
+            powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    auto guess = static_cast<std::size_t>(std::bit_width(value | 1) * 1233 >> 12); // * log10(2)
+    return guess + (value >= kPowers[guess] || value == 0 ? 1 : 0);
 }
 
+// Writes value (below 100) as two digits just before end; answers where they start.
+char* WriteTwoDigitsBefore(char* end, std::uint64_t value) {
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (std::size_t i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    end -= 2;
+    std::memcpy(end, &kPairs[2 * value], 2);
+    return end;
+}
+
+// Writes the decimal digits of value just before end, two at a time (half the
+// divisions); answers where they start.
+char* WriteDigitsBefore(char* end, std::uint64_t value) {
+    for (; value >= 100; value /= 100)
+        end = WriteTwoDigitsBefore(end, value % 100);
+    if (value >= 10)
+        return WriteTwoDigitsBefore(end, value);
+    *--end = static_cast<char>('0' + value);
+    return end;
+}
+
+// The decimal digits of value, written straight into the text's storage.
 void AssignDecimal(std::string& out, std::uint64_t value) {
-    char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    SetText(out, buffer, static_cast<std::size_t>(end - buffer));
+    std::size_t digits = DecimalDigits(value);
+    out.resize(digits);
+    WriteDigitsBefore(out.data() + digits, value);
 }
 
 void AssignError(std::string& out, std::int64_t code, std::int64_t length) {
@@ -46,13 +76,11 @@ void AssignError(std::string& out, std::int64_t code, std::int64_t length) {
 
 // Hours, ":" and the minutes of the hour as two digits.
 void AssignTime(std::string& out, std::uint32_t seconds) {
-    char buffer[16];
-    char* end = std::to_chars(buffer, buffer + 10, seconds / 3600).ptr;
-    std::uint32_t minutes = seconds % 3600 / 60;
-    *end++ = ':';
-    *end++ = static_cast<char>('0' + minutes / 10);
-    *end++ = static_cast<char>('0' + minutes % 10);
-    SetText(out, buffer, static_cast<std::size_t>(end - buffer));
+    std::uint32_t hours = seconds / 3600;
+    out.resize(DecimalDigits(hours) + 3);
+    char* start = WriteTwoDigitsBefore(out.data() + out.size(), seconds % 3600 / 60);
+    *--start = ':';
+    WriteDigitsBefore(start, hours);
 }
 
 // The whole cents of a (not negative, below 1e13) rounded to the nearest,
@@ -80,17 +108,15 @@ void AssignMoney(std::string& out, double value) {
         return;
     }
     std::uint64_t cents = RoundedCents(magnitude);
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
-    char* start = end;
-    *--start = static_cast<char>('0' + cents % 10);
-    *--start = static_cast<char>('0' + cents / 10 % 10);
+    std::uint64_t whole = cents / 100;
+    bool minus = value < 0 && cents != 0;
+    out.resize((minus ? 1 : 0) + (whole != 0 ? DecimalDigits(whole) : 0) + 3);
+    char* start = WriteTwoDigitsBefore(out.data() + out.size(), cents % 100);
     *--start = '.';
-    for (std::uint64_t whole = cents / 100; whole != 0; whole /= 10)
-        *--start = static_cast<char>('0' + whole % 10);
-    if (value < 0 && cents != 0)
+    if (whole != 0)
+        start = WriteDigitsBefore(start, whole);
+    if (minus)
         *--start = '-';
-    SetText(out, start, static_cast<std::size_t>(end - start));
 }
 
 bool AllZero(std::string_view bytes) {

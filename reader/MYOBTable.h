@@ -84,6 +84,7 @@ class MYOBTable {
     std::shared_ptr<const WalkResult> SavedWalk() const;
     void AdoptWalk(const WalkResult& walk);
     void LogWalkEnd();
+    bool BlockInFile(std::int64_t block) const;
     bool EnterBlock(std::int64_t block);
     void ReadBlockHeader(std::int64_t block);
 

@@ -40,6 +40,11 @@ void MYOBTable::ReadBlockHeader(std::int64_t block) {
     currIDX = file.GetPosition();
 }
 
+// True when the index block's header lies inside the real file.
+bool MYOBTable::BlockInFile(std::int64_t block) const {
+    return block + kBlockEntriesOffset <= ParentFile->RealFileLength();
+}
+
 void MYOBTable::LogWalkEnd() {
     std::string line = "Unexpected end of file " + TableName;
     ParentFile->runLog().Log(line);
@@ -62,6 +67,11 @@ std::int64_t MYOBTable::NextRecPtrX() {
     if (currIDX == 0 || IndexStart == 0)
         return 0;
     MYOBFile& file = *ParentFile;
+    // An index that starts past the end of a cut file would read as empty: say so.
+    if (RecordsReadInBlock == 0 && currRecPtr == -1 && !BlockInFile(IndexStart)) {
+        LogWalkEnd();
+        return 0;
+    }
     file.fPosition(currIDX);
     currRecPtr = file.ReadPtr();
     PrevRecPtr = currRecPtr;
@@ -72,6 +82,10 @@ std::int64_t MYOBTable::NextRecPtrX() {
         if (nextIDX == 0)
             return 0;
         if (!EnterBlock(nextIDX)) {
+            LogWalkEnd();
+            return 0;
+        }
+        if (!BlockInFile(nextIDX)) {
             LogWalkEnd();
             return 0;
         }

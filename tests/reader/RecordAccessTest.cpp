@@ -114,6 +114,30 @@ TEST_F(RecordAccessTest, DamagedEntriesEndTheWalk) {
     }
 }
 
+// A file cut short can leave index blocks past its end; they read as zeros, so
+// without the log line a cut table would pass for an empty one.
+TEST_F(RecordAccessTest, IndexBlockPastTheEndOfTheFileEndsTheWalkWithTheLogLine) {
+    struct Case {
+        const char* what;
+        bool firstBlock; // else the link of the first block to the second
+        std::vector<std::int64_t> ids;
+    };
+    const Case cases[] = {{"index start", true, {}}, {"link to the next block", false, {1, 2}}};
+    for (const Case& c : cases) {
+        myobw::FileSpec spec;
+        spec.tables.push_back(Chacc(7));
+        myobw::Layout layout;
+        myobw::Bytes bytes = myobw::WriteBytes(spec, &layout);
+        const myobw::TableLayout& chacc = layout.tables.front();
+        const std::uint64_t pointer =
+            c.firstBlock ? chacc.idxHeader + 72 : chacc.blocks.front(); // IndexStart / link
+        myobw::PutU32(bytes, pointer, static_cast<std::uint32_t>(bytes.size() + 64));
+        log.text.clear();
+        EXPECT_EQ(ReadAllIDs(*Open(bytes)->GetTable("chacc")), c.ids) << c.what;
+        EXPECT_EQ(log.text, kEndLine) << c.what;
+    }
+}
+
 TEST_F(RecordAccessTest, RecordWithoutItsMarkEndsTheWalkWithTheLogLine) {
     Table table = Chacc(5);
     table.records[3].withoutMark = true;

@@ -31,8 +31,8 @@ void FromJulian(std::int64_t jd, std::int64_t& y, std::int64_t& m, std::int64_t&
 }
 
 // Keeps dates within a range every caller can print; damaged input cannot overflow.
-constexpr std::int64_t kMinJulianDay = 0;        // 24 November 4714 BC
-constexpr std::int64_t kMaxJulianDay = 5373484;  // 31 December 9999
+constexpr std::int64_t kMinJulianDay = 0;       // 24 November 4714 BC
+constexpr std::int64_t kMaxJulianDay = 5373484; // 31 December 9999
 
 } // namespace
 
@@ -77,20 +77,36 @@ void Date::Normalise(std::int64_t year, std::int64_t month, std::int64_t day, st
     second_ = static_cast<int>(second);
 }
 
-void Date::SetYear(int year) { Normalise(year, month_, day_, hour_, minute_, second_); }
-void Date::SetMonth(int month) { Normalise(year_, month, day_, hour_, minute_, second_); }
-void Date::SetDay(int day) { Normalise(year_, month_, day, hour_, minute_, second_); }
-void Date::SetHour(int hour) { Normalise(year_, month_, day_, hour, minute_, second_); }
-void Date::SetMinute(int minute) { Normalise(year_, month_, day_, hour_, minute, second_); }
-void Date::SetSecond(int second) { Normalise(year_, month_, day_, hour_, minute_, second); }
+void Date::SetYear(int year) {
+    Normalise(year, month_, day_, hour_, minute_, second_);
+}
+void Date::SetMonth(int month) {
+    Normalise(year_, month, day_, hour_, minute_, second_);
+}
+void Date::SetDay(int day) {
+    Normalise(year_, month_, day, hour_, minute_, second_);
+}
+void Date::SetHour(int hour) {
+    Normalise(year_, month_, day_, hour, minute_, second_);
+}
+void Date::SetMinute(int minute) {
+    Normalise(year_, month_, day_, hour_, minute, second_);
+}
+void Date::SetSecond(int second) {
+    Normalise(year_, month_, day_, hour_, minute_, second);
+}
 
-std::int64_t Date::JulianDay() const { return ToJulianDay(year_, month_, day_); }
+std::int64_t Date::JulianDay() const {
+    return ToJulianDay(year_, month_, day_);
+}
 
 std::int64_t Date::TotalSeconds() const {
     return JulianDay() * 86400 + hour_ * 3600 + minute_ * 60 + second_;
 }
 
-int Date::DayOfWeek() const { return static_cast<int>((JulianDay() + 1) % 7) + 1; }
+int Date::DayOfWeek() const {
+    return static_cast<int>((JulianDay() + 1) % 7) + 1;
+}
 
 int Date::DaysInMonth(int year, int month) {
     return static_cast<int>(ToJulianDay(year, month + 1, 1) - ToJulianDay(year, month, 1));

@@ -1,9 +1,9 @@
 #include "platform/DateText.h"
 
 #include <array>
+#include <clocale>
 #include <cstdio>
 #include <langinfo.h>
-#include <clocale>
 #include <vector>
 
 #include "platform/Text.h"
@@ -20,7 +20,9 @@ std::optional<DateLocale>& LocaleSlot() {
     return slot;
 }
 
-std::string Two(int n) { return PadLeft(std::to_string(n), 2, '0'); }
+std::string Two(int n) {
+    return PadLeft(std::to_string(n), 2, '0');
+}
 
 int MonthFromName(std::string_view word) {
     if (word.size() < 3)
@@ -48,8 +50,8 @@ std::vector<Token> Tokenise(std::string_view text) {
             tokens.push_back({true, std::string(text.substr(start, i - start))});
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             std::size_t start = i;
-            while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') ||
-                                       (text[i] >= 'a' && text[i] <= 'z')))
+            while (i < text.size() &&
+                   ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')))
                 ++i;
             tokens.push_back({false, std::string(text.substr(start, i - start))});
         } else {
@@ -92,7 +94,9 @@ DateLocale SystemDateLocale() {
     return locale;
 }
 
-void SetDateLocale(const DateLocale& locale) { LocaleSlot() = locale; }
+void SetDateLocale(const DateLocale& locale) {
+    LocaleSlot() = locale;
+}
 
 const DateLocale& CurrentDateLocale() {
     auto& slot = LocaleSlot();

@@ -8,7 +8,9 @@ namespace kv {
 
 namespace {
 
-bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAsciiUpper(unsigned char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 } // namespace
 
@@ -150,7 +152,9 @@ std::string FormatNumber(double value, std::string_view pattern) {
     return out;
 }
 
-std::string DecimalText(std::int64_t value) { return std::to_string(value); }
+std::string DecimalText(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string HexText(std::uint64_t value) {
     char buffer[24];

@@ -13,8 +13,7 @@ namespace kv {
 std::string FoldCase(std::string_view text);
 bool EqualsCaseBlind(std::string_view a, std::string_view b);
 // Position of needle in haystack at or after from, letter case ignored; npos when absent.
-std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle,
-                          std::size_t from = 0);
+std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 bool StartsWithCaseBlind(std::string_view text, std::string_view prefix);
 bool EndsWithCaseBlind(std::string_view text, std::string_view suffix);
 

@@ -13,8 +13,8 @@
 #include "platform/DateText.h"
 #include "platform/KorvanePath.h"
 #include "reader/MYOBFile.h"
-#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

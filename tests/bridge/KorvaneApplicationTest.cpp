@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "bridge/KorvaneApplication.h"
-#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

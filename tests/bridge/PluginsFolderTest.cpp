@@ -6,8 +6,8 @@
 
 #include "bridge/KorvaneApplication.h"
 #include "platform/KorvanePath.h"
-#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

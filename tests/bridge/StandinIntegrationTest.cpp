@@ -16,8 +16,8 @@
 #include "platform/KorvanePath.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
-#include "tests/support/FakeServices.h"
 #include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {

@@ -78,13 +78,18 @@ class InspectorWindows : public ::testing::Test {
         return Control<QTreeWidget>(browser, "FieldList")->topLevelItem(row)->text(1);
     }
 
-    static void TypeRecordIdAndLeave(Window1& browser, const QString& typed) {
+    // Types into the record ID field as a user does: the field has the focus.
+    static void TypeRecordId(Window1& browser, const QString& typed) {
         browser.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
         auto* field = Control<QLineEdit>(browser, "eRecID");
         field->setFocus();
         field->clear();
         QTest::keyClicks(field, typed);
+    }
+
+    static void TypeRecordIdAndLeave(Window1& browser, const QString& typed) {
+        TypeRecordId(browser, typed);
         Control<QComboBox>(browser, "TableMenu")->setFocus();
     }
 
@@ -342,6 +347,19 @@ TEST_F(InspectorWindows, TheRecordIdFieldJumpsWhenItLosesTheFocus) {
     TypeRecordIdAndLeave(browser, "0");
     EXPECT_EQ(fakes_.beeps, 2);
     EXPECT_EQ(RecordID(browser), "0");
+}
+
+// A press on a button leaves the focus in the record ID field, so the typed ID
+// is not jumped to on the way: a pointer button opens the offset it showed.
+TEST_F(InspectorWindows, APressedButtonActsOnWhatTheWindowShowed) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    TypeRecordId(browser, "5");
+    auto* pointer = Control<ePtrDrillDown>(browser, "sCurrRecPtr");
+    std::int64_t shown = pointer->DecimalVal;
+    QTest::mouseClick(pointer, Qt::LeftButton);
+    EXPECT_EQ(OnlyPeeker().Ptr, shown);
+    EXPECT_EQ(shown, static_cast<std::int64_t>(ChaccLayout().recordOffsets.at(0) + 26));
 }
 
 TEST_F(InspectorWindows, ATableWithoutFieldDefinitionsShowsNoRecordId) {

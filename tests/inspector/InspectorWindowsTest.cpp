@@ -19,6 +19,7 @@
 #include "inspector/Window1.h"
 #include "inspector/ePtrDrillDown.h"
 #include "inspector/view/PeekTexts.h"
+#include "inspector/view/TableExport.h"
 #include "inspector/wPeeker.h"
 #include "platform/Text.h"
 
@@ -551,7 +552,7 @@ TEST_F(InspectorWindows, ExportWritesTheTableBesideTheFile) {
 TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
     Window1& browser = NewBrowser();
     Choose(browser, "chacc");
-    std::filesystem::create_directory(folder_ / ".chacc.txt.part");
+    std::filesystem::create_directory(folder_ / inspector::ExportTemporaryName());
     Click(browser, "bExport");
     EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt"});
 }

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QSize>
 
+#include "app/ui/ButtonFocus.h"
 #include "inspector/ResizableContent.h"
 
 namespace kv::inspector {
@@ -27,12 +28,13 @@ void PlaceTopLeft(AnchoredPanel& panel, QWidget& control, const char* name, cons
                   QRect rect);
 
 // A push button (or pointer button) in the system font at pointSize; never
-// the window's default button.
+// the window's default button, and no focus taken by a press.
 template <class Button>
 Button* MakeButton(AnchoredPanel& panel, const char* name, const char* caption, int pointSize,
                    QRect rect) {
     auto* button = new Button(caption);
     button->setAutoDefault(false);
+    TakeFocusFromTabOnly(*button);
     PlaceTopLeft(panel, *button, name, SystemFont(pointSize), rect);
     return button;
 }

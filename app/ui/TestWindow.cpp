@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/SettingsRules.h"
 #include "app/ui/AnchoredPanel.h"
+#include "app/ui/ButtonFocus.h"
 #include "app/ui/MenuBar1.h"
 #include "app/ui/QtStatusLabel.h"
 #include "bridge/KorvaneApplication.h"
@@ -127,6 +128,7 @@ void TestWindow::_CreateControls0() {
         button->setObjectName(QString::fromUtf8(name));
         button->setAutoDefault(false);
         button->setDefault(false);
+        TakeFocusFromTabOnly(*button);
         panel_->Place(*button, rect, kButtonAnchors);
         return button;
     };

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
@@ -34,6 +35,10 @@ std::string ExportFileName(std::string_view tableName) {
     return name + ".txt";
 }
 
+std::string ExportTemporaryName() {
+    return ".kv-export-" + std::to_string(getpid()) + ".part";
+}
+
 void WriteTableExport(MYOBTable& table, std::ostream& out) {
     out << HeadingLine(table) << '\n';
     table.rewind(false);
@@ -51,7 +56,7 @@ ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder) 
     if (folder.empty())
         return result;
     std::filesystem::path target = folder / result.fileName;
-    std::filesystem::path temporary = folder / ("." + result.fileName + ".part");
+    std::filesystem::path temporary = folder / ExportTemporaryName();
     std::error_code ignored;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

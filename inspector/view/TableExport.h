@@ -28,8 +28,14 @@ struct ExportResult {
     std::string fileName; // the export file's name, for the alert
 };
 
-// Writes the export into folder through a temporary file that then takes the
-// export's name; on any failure the temporary file is removed, an earlier
+// The name the export is written under before it takes its own: short, so
+// every table name whose export name the file system accepts exports, and one
+// per running program, so two programs exporting into one folder never share
+// it.
+std::string ExportTemporaryName();
+
+// Writes the export into folder under the temporary name, then gives the file
+// the export's name; on any failure the temporary file is removed, an earlier
 // export stays as it was and the table's cursor has not moved when the file
 // could not be created.
 ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder);

@@ -53,6 +53,15 @@ class TestWindowTest : public ::testing::Test {
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(window->eUnpresDate(), &out);
     }
+    // Types into the cut-off field as a user does: the field has the focus.
+    void TypeCutOff(const char* typed) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QLineEdit* field = window->eUnpresDate();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+    }
     void Press() { QTest::mouseClick(window->bProcess(), Qt::LeftButton); }
     bool ConvertEnabled() const { return window->bProcess()->isEnabled(); }
 
@@ -206,6 +215,23 @@ TEST_F(TestWindowTest, ARunGetsTheCutOffTextOnlyFromAFieldHoldingADate) {
         ChooseMonth("Jun");
         Press();
         EXPECT_EQ(app.UnpresDate, c.expected);
+    }
+}
+
+// The press leaves the focus in the field, so its lost-focus rule neither
+// rewrites the text nor disables the button before the run reads it.
+TEST_F(TestWindowTest, PressingRightAfterTypingACutOffRunsWithTheTextAsTyped) {
+    window->CIgnoreUnpres()->click();
+    for (const char* typed : {"1/2/2020", "next week"}) {
+        SCOPED_TRACE(typed);
+        stepsRun.clear();
+        ChooseMonth("--");
+        ChooseMonth("Jun");
+        TypeCutOff(typed);
+        Press();
+        EXPECT_EQ(stepsRun.size(), 8u);
+        EXPECT_EQ(app.UnpresDate, typed);
+        EXPECT_EQ(window->eUnpresDate()->text().toStdString(), typed);
     }
 }
 

@@ -193,11 +193,30 @@ TEST(ExportPlace, ATableNameFromTheFileStaysInsideTheFolder) {
     std::filesystem::remove_all(folder.parent_path());
 }
 
+TEST(ExportPlace, ATableNameAsLongAsTheFileSystemAllowsExports) {
+    const std::string name(251, 'a'); // "<name>.txt": 255 bytes, the longest file name
+    myobw::FileSpec spec = test::SampleSpec();
+    spec.tables[0].name = name;
+    test::OpenedFile opened(myobw::WriteBytes(spec));
+    auto table = opened.file->GetTable(name);
+    ASSERT_TRUE(table);
+    std::filesystem::path folder = test::FreshFolder("long-name");
+    std::ofstream(folder / (name + ".txt")) << "earlier";
+
+    ExportResult result = ExportTable(*table, folder);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(result.fileName.size(), 255u);
+    std::ostringstream expected;
+    WriteTableExport(*opened.file->GetTable(name), expected);
+    EXPECT_EQ(test::ReadWhole(folder / result.fileName), expected.str());
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(Export, AFailedExportKeepsTheEarlierFileAndTheCursor) {
     std::filesystem::path folder = test::FreshFolder("failed");
     std::ofstream(folder / "chacc.txt") << "earlier";
     // Something already stands where the export is written first.
-    std::filesystem::create_directory(folder / ".chacc.txt.part");
+    std::filesystem::create_directory(folder / ExportTemporaryName());
     TableBrowsing browsing;
     browsing.Choose(Table("chacc"));
 

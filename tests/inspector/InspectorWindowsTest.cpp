@@ -19,6 +19,7 @@
 #include "inspector/Window1.h"
 #include "inspector/ePtrDrillDown.h"
 #include "inspector/view/PeekTexts.h"
+#include "inspector/view/TableExport.h"
 #include "inspector/wPeeker.h"
 #include "platform/Text.h"
 
@@ -78,13 +79,18 @@ class InspectorWindows : public ::testing::Test {
         return Control<QTreeWidget>(browser, "FieldList")->topLevelItem(row)->text(1);
     }
 
-    static void TypeRecordIdAndLeave(Window1& browser, const QString& typed) {
+    // Types into the record ID field as a user does: the field has the focus.
+    static void TypeRecordId(Window1& browser, const QString& typed) {
         browser.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
         auto* field = Control<QLineEdit>(browser, "eRecID");
         field->setFocus();
         field->clear();
         QTest::keyClicks(field, typed);
+    }
+
+    static void TypeRecordIdAndLeave(Window1& browser, const QString& typed) {
+        TypeRecordId(browser, typed);
         Control<QComboBox>(browser, "TableMenu")->setFocus();
     }
 
@@ -344,6 +350,19 @@ TEST_F(InspectorWindows, TheRecordIdFieldJumpsWhenItLosesTheFocus) {
     EXPECT_EQ(RecordID(browser), "0");
 }
 
+// A press on a button leaves the focus in the record ID field, so the typed ID
+// is not jumped to on the way: a pointer button opens the offset it showed.
+TEST_F(InspectorWindows, APressedButtonActsOnWhatTheWindowShowed) {
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    TypeRecordId(browser, "5");
+    auto* pointer = Control<ePtrDrillDown>(browser, "sCurrRecPtr");
+    std::int64_t shown = pointer->DecimalVal;
+    QTest::mouseClick(pointer, Qt::LeftButton);
+    EXPECT_EQ(OnlyPeeker().Ptr, shown);
+    EXPECT_EQ(shown, static_cast<std::int64_t>(ChaccLayout().recordOffsets.at(0) + 26));
+}
+
 TEST_F(InspectorWindows, ATableWithoutFieldDefinitionsShowsNoRecordId) {
     Window1& browser = NewBrowser();
     Choose(browser, "bare");
@@ -533,7 +552,7 @@ TEST_F(InspectorWindows, ExportWritesTheTableBesideTheFile) {
 TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
     Window1& browser = NewBrowser();
     Choose(browser, "chacc");
-    std::filesystem::create_directory(folder_ / ".chacc.txt.part");
+    std::filesystem::create_directory(folder_ / inspector::ExportTemporaryName());
     Click(browser, "bExport");
     EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt"});
 }

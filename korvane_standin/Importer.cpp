@@ -1,17 +1,14 @@
 #include "korvane_standin/Importer.h"
 
-#include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
 
+#include "korvane_standin/Decimal.h"
+#include "korvane_standin/DocumentRules.h"
 #include "platform/Text.h"
 
 namespace kv::standin {
 namespace {
-
-// An entry is out of balance when its sum is a cent's half or more away from zero.
-constexpr double kBalanceTolerance = 0.005;
 
 std::vector<std::string> DataLines(std::string_view data) {
     std::vector<std::string> lines;
@@ -27,24 +24,53 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// Which cell of a row fills each mapped field; columns named by header are
-// found in the header line.
-std::optional<std::vector<std::size_t>> ResolveColumns(const ImportMap& map,
-                                                       const std::vector<std::string>& header,
-                                                       std::vector<std::string>& problems) {
-    std::vector<std::size_t> cells;
+std::string LinePrefix(std::size_t number) {
+    return "Line " + std::to_string(number) + ": ";
+}
+
+// Where a mapped field finds its cell in a row (cells counted from 0).
+struct FieldCell {
+    std::size_t field;
+    std::size_t cell;
+    bool conditional;
+    std::size_t whenCell;
+    std::string whenText;
+};
+
+// The cell a column names: its position, or the one header cell of its name.
+std::optional<std::size_t> ResolveColumn(const ImportMap& map, const ColumnRef& column,
+                                         const std::vector<std::string>& header,
+                                         std::vector<std::string>& problems) {
+    if (column.position > 0)
+        return column.position - 1;
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (EqualsCaseBlind(Trim(header[i]), column.header))
+            found.push_back(i);
+    const std::string name = Quoted(column.header);
+    if (found.empty())
+        problems.push_back(LinePrefix(1) + "the header has no column " + name);
+    else if (found.size() > 1)
+        problems.push_back(LinePrefix(1) + "the header has the column " + name +
+                           " more than once; the map must name such columns by position");
+    else if (found.front() >= map.maxCells)
+        problems.push_back(LinePrefix(1) + "the header's column " + name + " lies past the " +
+                           std::to_string(map.maxCells) + " cells of a row");
+    else
+        return found.front();
+    return std::nullopt;
+}
+
+std::optional<std::vector<FieldCell>> ResolveColumns(const ImportMap& map,
+                                                     const std::vector<std::string>& header,
+                                                     std::vector<std::string>& problems) {
+    std::vector<FieldCell> cells;
     for (const FieldColumn& mapped : map.columns) {
-        if (mapped.column.position > 0) {
-            cells.push_back(mapped.column.position - 1);
-            continue;
-        }
-        std::size_t found = header.size();
-        for (std::size_t i = 0; i < header.size() && found == header.size(); ++i)
-            if (EqualsCaseBlind(Trim(header[i]), mapped.column.header))
-                found = i;
-        if (found == header.size())
-            problems.push_back("Line 1: the header has no column " + Quoted(mapped.column.header));
-        cells.push_back(found);
+        const auto cell = ResolveColumn(map, mapped.column, header, problems);
+        const auto when =
+            mapped.conditional ? ResolveColumn(map, mapped.whenColumn, header, problems) : cell;
+        if (cell && when)
+            cells.push_back({mapped.field, *cell, mapped.conditional, *when, mapped.whenText});
     }
     if (!problems.empty())
         return std::nullopt;
@@ -54,97 +80,184 @@ std::optional<std::vector<std::size_t>> ResolveColumns(const ImportMap& map,
 struct Balance {
     std::size_t firstLine = 0;
     std::string label;
-    double sum = 0;
+    std::int64_t cents = 0;
+    bool tooLarge = false;
 };
 
-class RowChecker {
+// One import's rows, checked and stored one by one inside the caller's transaction.
+class RowImport {
   public:
-    explicit RowChecker(Database& document) : document_(document) {}
+    RowImport(Database& document, const ImportMap& map, std::vector<std::string> header,
+              std::vector<FieldCell> cells)
+        : kind_(*map.kind), map_(map), header_(std::move(header)), cells_(std::move(cells)),
+          rules_(document), insert_(document.Handle(), InsertSql()) {}
 
-    bool Exists(std::string_view table, std::string_view code) {
-        auto& statement = existence_[std::string(table)];
-        if (!statement)
-            statement = std::make_unique<Statement>(
-                document_.Handle(), "SELECT 1 FROM " + std::string(table) + " WHERE code = ?1");
-        statement->Bind(1, code);
-        const bool found = statement->Step();
-        statement->Reset();
-        return found;
-    }
-
-    // The problem with this cell under its field's rule, or nothing.
-    std::optional<std::string> Check(const RecordKind& kind, const FieldSpec& field,
-                                     const std::string& cell) {
-        if (!field.allowed.empty()) {
-            for (const std::string& value : Split(field.allowed, ","))
-                if (EqualsCaseBlind(value, cell))
-                    return std::nullopt;
-            return std::string(field.name) + " " + Quoted(cell) + " is not one of " +
-                   std::string(field.allowed);
-        }
-        switch (field.rule) {
-        case FieldRule::Text:
-        case FieldRule::Number:
-            return std::nullopt;
-        case FieldRule::Code:
-            if (cell.empty())
-                return "a " + std::string(kind.what) + " without a code";
-            if (Exists(kind.table, cell))
-                return "duplicate " + std::string(kind.what) + " code " + Quoted(cell);
-            return std::nullopt;
-        case FieldRule::OptionalAccountRef:
-        case FieldRule::OptionalCardRef:
-            if (cell.empty())
-                return std::nullopt;
-            break;
-        case FieldRule::OptionalTaxCodeRef:
-            if (cell.empty() || cell == "*")
-                return std::nullopt;
-            break;
-        case FieldRule::AccountRef:
-        case FieldRule::CardRef:
-        case FieldRule::ProductRef:
-        case FieldRule::TaxCodeRef:
-            if (cell.empty())
-                return std::string(field.name) + ": no " + std::string(ReferencedWhat(field.rule));
-            break;
-        }
-        if (!Exists(ReferencedTable(field.rule), cell))
-            return std::string(field.name) + ": the document has no " +
-                   std::string(ReferencedWhat(field.rule)) + " " + Quoted(cell);
-        return std::nullopt;
-    }
+    void Row(std::size_t number, const std::string& line, ImportOutcome& outcome);
+    void CheckBalances(ImportOutcome& outcome) const;
 
   private:
-    Database& document_;
-    std::map<std::string, std::unique_ptr<Statement>> existence_;
+    std::string InsertSql() const;
+    // "Line 3, column 4 (Amt): ", the heading only when the file has one there.
+    std::string Where(std::size_t number, std::size_t cell) const;
+    std::size_t FieldIndex(std::string_view name) const {
+        return static_cast<std::size_t>(kind_.FieldIndex(name));
+    }
+    void CheckRow(std::size_t number, std::vector<std::string>& problems);
+    void WorkOutLineValue(std::size_t number, std::vector<std::string>& problems);
+    void AddToBalance(std::size_t number);
+
+    const RecordKind& kind_;
+    const ImportMap& map_;
+    std::vector<std::string> header_;
+    std::vector<FieldCell> cells_;
+    DocumentRules rules_;
+    Statement insert_;
+    std::vector<std::string> texts_;   // the cell each field read in the row in hand
+    std::vector<std::size_t> columns_; // and where it stood; none for a field left out
+    std::vector<StoredValue> values_;  // what the document keeps of them
+    std::map<std::string, Balance> balances_;
+    std::vector<const Balance*> entries_; // in the order the rows start them
 };
 
-std::string InsertSql(const RecordKind& kind) {
+std::string RowImport::InsertSql() const {
     std::string names, slots;
-    for (std::size_t i = 0; i < kind.fields.size(); ++i) {
-        names += (i == 0 ? "" : ", ") + std::string(kind.fields[i].name);
+    for (std::size_t i = 0; i < kind_.fields.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + kind_.fields[i].name;
         slots += (i == 0 ? "?" : ", ?") + std::to_string(i + 1);
     }
-    return "INSERT INTO " + std::string(kind.table) + " (" + names + ") VALUES (" + slots + ")";
+    return "INSERT INTO " + std::string(kind_.table) + " (" + names + ") VALUES (" + slots + ")";
 }
 
-std::string LinePrefix(std::size_t number) {
-    return "Line " + std::to_string(number) + ": ";
+std::string RowImport::Where(std::size_t number, std::size_t cell) const {
+    std::string where = "Line " + std::to_string(number) + ", column " + std::to_string(cell + 1);
+    if (cell < header_.size() && !Trim(header_[cell]).empty())
+        where += " (" + Trim(header_[cell]) + ")";
+    return where + ": ";
 }
 
-std::string BalanceLabel(const RecordKind& kind, const std::vector<std::string>& values) {
-    std::string label;
-    for (std::size_t i = 0; i < kind.balanceGroup.size(); ++i)
-        label += (i == 0 ? "" : " ") +
-                 Quoted(values[static_cast<std::size_t>(kind.FieldIndex(kind.balanceGroup[i]))]);
-    return label;
+void RowImport::Row(std::size_t number, const std::string& line, ImportOutcome& outcome) {
+    const std::vector<std::string> row = Split(line, "\t");
+    if (row.size() < map_.minCells || row.size() > map_.maxCells) {
+        const std::string wanted =
+            std::to_string(map_.minCells) +
+            (map_.maxCells > map_.minCells ? " to " + std::to_string(map_.maxCells) : "");
+        outcome.problems.push_back(LinePrefix(number) + "the row has " +
+                                   std::to_string(row.size()) + " cells where the map reads " +
+                                   wanted + ": " + Quoted(ReplaceAll(line, "\t", "\\t")));
+        return;
+    }
+    const std::size_t noColumn = map_.maxCells;
+    texts_.assign(kind_.fields.size(), std::string());
+    columns_.assign(kind_.fields.size(), noColumn);
+    values_.assign(kind_.fields.size(), std::monostate{});
+    std::vector<bool> read(row.size(), false);
+    for (const FieldCell& mapped : cells_) {
+        if (mapped.conditional && (mapped.whenCell >= row.size() ||
+                                   !EqualsCaseBlind(row[mapped.whenCell], mapped.whenText)))
+            continue;
+        if (mapped.cell < row.size()) {
+            texts_[mapped.field] = row[mapped.cell];
+            read[mapped.cell] = true;
+        }
+        columns_[mapped.field] = mapped.cell;
+    }
+    std::vector<std::string> problems;
+    for (std::size_t cell = 0; cell < row.size(); ++cell)
+        if (!read[cell] && !row[cell].empty())
+            problems.push_back(Where(number, cell) + "no field reads this cell, yet it holds " +
+                               Quoted(row[cell]));
+    for (std::size_t f = 0; f < kind_.fields.size(); ++f)
+        if (columns_[f] != noColumn)
+            if (auto problem = rules_.CheckCell(kind_, kind_.fields[f], texts_[f], values_[f]))
+                problems.push_back(Where(number, columns_[f]) + *problem);
+    if (problems.empty())
+        CheckRow(number, problems);
+    AddToBalance(number);
+    if (!problems.empty()) {
+        outcome.problems.insert(outcome.problems.end(), problems.begin(), problems.end());
+        return;
+    }
+    for (std::size_t f = 0; f < kind_.fields.size(); ++f)
+        Bind(insert_, static_cast<int>(f + 1), values_[f]);
+    insert_.Run();
+    ++outcome.rows;
+}
+
+// A stock line's value: its quantity times its unit value, rounded once to cents.
+void RowImport::WorkOutLineValue(std::size_t number, std::vector<std::string>& problems) {
+    if (kind_.quantityField.empty())
+        return;
+    const std::size_t unitValue = FieldIndex(kind_.unitValueField);
+    const auto quantity = ParseDecimal(texts_[FieldIndex(kind_.quantityField)]);
+    const auto unit = ParseDecimal(texts_[unitValue]);
+    if (!quantity || !unit)
+        return; // a map that leaves either out
+    const std::optional<std::int64_t> value = CentsOfProduct(*quantity, *unit);
+    if (!value) {
+        problems.push_back(Where(number, columns_[unitValue]) +
+                           "the quantity times the unit value is too large");
+        return;
+    }
+    for (std::size_t f = 0; f < kind_.fields.size(); ++f)
+        if (kind_.fields[f].rule == FieldRule::LineValue)
+            values_[f] = value.value();
+}
+
+// The rules of a whole row, once each of its cells has passed.
+void RowImport::CheckRow(std::size_t number, std::vector<std::string>& problems) {
+    WorkOutLineValue(number, problems);
+    if (kind_.distinct.size() == 2) {
+        const std::size_t first = FieldIndex(kind_.distinct[0]);
+        const std::size_t second = FieldIndex(kind_.distinct[1]);
+        if (columns_[second] != map_.maxCells && !texts_[second].empty() &&
+            EqualsCaseBlind(texts_[first], texts_[second]))
+            problems.push_back(Where(number, columns_[second]) + kind_.fields[second].name + " " +
+                               Quoted(texts_[second]) + " is the " + kind_.fields[first].name +
+                               " itself");
+    }
+    if (!kind_.uniqueTogether.empty() && problems.empty())
+        if (auto problem = rules_.CheckUnique(kind_, values_))
+            problems.push_back(Where(number, columns_[FieldIndex(kind_.uniqueTogether.back())]) +
+                               *problem);
+}
+
+void RowImport::AddToBalance(std::size_t number) {
+    if (kind_.balanceGroup.empty())
+        return;
+    std::string key, label;
+    for (std::string_view name : kind_.balanceGroup) {
+        const StoredValue& value = values_[FieldIndex(name)];
+        key += FoldCase(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
+                                                                   : texts_[FieldIndex(name)]) +
+               '\t';
+        label += (label.empty() ? "" : " ") + Quoted(texts_[FieldIndex(name)]);
+    }
+    auto [entry, added] = balances_.try_emplace(key);
+    if (added) {
+        entry->second = {number, label, 0, false};
+        entries_.push_back(&entry->second);
+    }
+    const auto* cents = std::get_if<std::int64_t>(&values_[FieldIndex(kind_.balanceField)]);
+    if (cents != nullptr &&
+        __builtin_add_overflow(entry->second.cents, *cents, &entry->second.cents))
+        entry->second.tooLarge = true;
+}
+
+void RowImport::CheckBalances(ImportOutcome& outcome) const {
+    for (const Balance* balance : entries_) {
+        if (balance->cents == 0 && !balance->tooLarge)
+            continue;
+        const std::string how = balance->tooLarge ? "the amounts are too large to add up"
+                                                  : "out by " + CentsText(balance->cents);
+        outcome.problems.push_back(LinePrefix(balance->firstLine) + "the " +
+                                   std::string(kind_.what) + "s of " + balance->label +
+                                   " do not balance: " + how);
+    }
 }
 
 } // namespace
 
 ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_view data) {
-    const RecordKind& kind = *map.kind;
     ImportOutcome outcome;
     const std::vector<std::string> lines = DataLines(data);
     std::size_t first = 0;
@@ -154,65 +267,16 @@ ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_v
             header = Split(lines[0], "\t");
         first = 1;
     }
-    const auto cells = ResolveColumns(map, header, outcome.problems);
+    auto cells = ResolveColumns(map, header, outcome.problems);
     if (!cells)
         return outcome;
 
     Transaction transaction(document);
-    RowChecker checker(document);
-    Statement insert(document.Handle(), InsertSql(kind));
-    std::map<std::string, Balance> balances;
-    std::vector<const Balance*> entries; // in the order the rows start them
-    std::vector<std::string> values(kind.fields.size());
-    for (std::size_t index = first; index < lines.size(); ++index) {
-        if (lines[index].empty())
-            continue;
-        const std::size_t number = index + 1;
-        const std::vector<std::string> row = Split(lines[index], "\t");
-        std::fill(values.begin(), values.end(), std::string());
-        for (std::size_t m = 0; m < map.columns.size(); ++m)
-            values[map.columns[m].field] = (*cells)[m] < row.size() ? row[(*cells)[m]] : "";
-
-        bool rowOk = true;
-        for (std::size_t f = 0; f < kind.fields.size(); ++f) {
-            if (auto problem = checker.Check(kind, kind.fields[f], values[f])) {
-                outcome.problems.push_back(LinePrefix(number) + *problem);
-                rowOk = false;
-            }
-        }
-        if (!kind.balanceGroup.empty()) {
-            std::string key;
-            for (std::string_view name : kind.balanceGroup)
-                key += values[static_cast<std::size_t>(kind.FieldIndex(name))] + '\t';
-            double amount =
-                NumberValue(values[static_cast<std::size_t>(kind.FieldIndex(kind.amountField))]);
-            if (!kind.factorField.empty())
-                amount *= NumberValue(
-                    values[static_cast<std::size_t>(kind.FieldIndex(kind.factorField))]);
-            auto [entry, added] = balances.try_emplace(key);
-            if (added) {
-                entry->second = {number, BalanceLabel(kind, values), 0};
-                entries.push_back(&entry->second);
-            }
-            entry->second.sum += amount;
-        }
-        if (!rowOk)
-            continue;
-        for (std::size_t f = 0; f < kind.fields.size(); ++f) {
-            const int slot = static_cast<int>(f + 1);
-            if (kind.fields[f].rule == FieldRule::Number)
-                insert.Bind(slot, NumberValue(values[f]));
-            else
-                insert.Bind(slot, values[f]);
-        }
-        insert.Run();
-        ++outcome.rows;
-    }
-    for (const Balance* balance : entries)
-        if (std::abs(balance->sum) >= kBalanceTolerance)
-            outcome.problems.push_back(
-                LinePrefix(balance->firstLine) + "the " + std::string(kind.what) + "s of " +
-                balance->label + " do not balance: out by " + FormatNumber(balance->sum, "-0.00"));
+    RowImport rows(document, map, std::move(header), std::move(*cells));
+    for (std::size_t index = first; index < lines.size(); ++index)
+        if (!lines[index].empty())
+            rows.Row(index + 1, lines[index], outcome);
+    rows.CheckBalances(outcome);
     if (!outcome.problems.empty()) {
         outcome.rows = 0;
         return outcome; // the transaction rolls back

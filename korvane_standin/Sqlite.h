@@ -29,6 +29,7 @@ class Statement {
     Statement& Bind(int index, std::string_view text);
     Statement& Bind(int index, double value);
     Statement& Bind(int index, std::int64_t value);
+    Statement& BindNull(int index);
     // True while a row is in hand; false when done.
     bool Step();
     // Runs a statement that answers no rows, then readies it for the next run.

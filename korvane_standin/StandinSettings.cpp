@@ -19,6 +19,16 @@ std::optional<std::vector<std::string>> CodeList(const std::string& text) {
     return codes;
 }
 
+// The locale whose short date form reads as the text.
+std::optional<DateLocale> DateLocaleOf(const std::string& form) {
+    for (DateOrder order :
+         {DateOrder::DayMonthYear, DateOrder::MonthDayYear, DateOrder::YearMonthDay})
+        for (char separator : {'/', '.', '-'})
+            if (EqualsCaseBlind(ShortDatePattern({order, separator}), form))
+                return DateLocale{order, separator};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arguments,
@@ -49,6 +59,12 @@ std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arg
             settings.requestLog = value;
         } else if (option == "--fail-import") {
             settings.failingMaps.push_back(value);
+        } else if (option == "--date-format") {
+            settings.dateLocale = DateLocaleOf(value);
+            if (!settings.dateLocale) {
+                problem = "--date-format needs a form such as dd/mm/yyyy: " + value;
+                return std::nullopt;
+            }
         } else {
             problem = "unknown option: " + option;
             return std::nullopt;

@@ -7,12 +7,16 @@
 //   --control-accounts A,B   the accounts of new documents (default "PL,SETUP,GSTPAID,GSTREC")
 //   --request-log FILE       every request and reply, one line each
 //   --fail-import MAP        refuse every import with this map (may repeat)
+//   --date-format FORM       the document's short date form, as "dd/mm/yyyy", "mm/dd/yyyy"
+//                            or "yyyy/mm/dd" with "/", "." or "-" (default: the system's);
+//                            date cells must be in exactly this form
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "korvane_standin/Document.h"
+#include "platform/DateText.h"
 
 namespace kv::standin {
 
@@ -23,6 +27,7 @@ struct StandinSettings {
     DocumentSeed seed{{"G", "E"}, {"PL", "SETUP", "GSTPAID", "GSTREC"}};
     std::string requestLog;
     std::vector<std::string> failingMaps;
+    std::optional<DateLocale> dateLocale; // nothing: the system's
 };
 
 // Nothing, with problem set, when the arguments are not understood.

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
         std::cerr << "korvane_standin: " << problem << "\n";
         return 2;
     }
+    if (settings->dateLocale)
+        SetDateLocale(*settings->dateLocale);
     try {
         EventListener listener(settings->socketPath);
         RequestLog log(settings->requestLog);

@@ -120,6 +120,19 @@ std::string ShortDateText(const Date& date) {
     return Two(date.Day()) + sep + Two(date.Month()) + sep + year;
 }
 
+std::string ShortDatePattern(const DateLocale& locale) {
+    const std::string sep(1, locale.separator);
+    switch (locale.order) {
+    case DateOrder::MonthDayYear:
+        return "mm" + sep + "dd" + sep + "yyyy";
+    case DateOrder::YearMonthDay:
+        return "yyyy" + sep + "mm" + sep + "dd";
+    case DateOrder::DayMonthYear:
+        break;
+    }
+    return "dd" + sep + "mm" + sep + "yyyy";
+}
+
 std::string AbbreviatedDateText(const Date& date) {
     std::string month = kMonthNames[static_cast<std::size_t>(date.Month() - 1)];
     std::string year = std::to_string(date.Year());

@@ -26,6 +26,8 @@ void SetDateLocale(const DateLocale& locale);
 const DateLocale& CurrentDateLocale();
 
 std::string ShortDateText(const Date& date);
+// The form of the short date, as a person reads it: "dd/mm/yyyy", "mm/dd/yyyy"...
+std::string ShortDatePattern(const DateLocale& locale);
 std::string AbbreviatedDateText(const Date& date);
 // Reads a short, abbreviated or ISO (yyyy-mm-dd) date; no value when the text
 // is not a date. A two-digit year means 19xx from 50 and 20xx below.

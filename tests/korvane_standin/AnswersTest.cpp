@@ -79,7 +79,7 @@ TEST_F(Answers, LookupAnswersAccountCodesAndProductAccounts) {
                   .error,
               0);
     WriteMap("ProductXfer.impo",
-             "record product\nheader no\ncode = 1\ncog_acct = 2\nstock_acct = 3\n");
+             "record product\nheader no\ncells 3\ncode = 1\ncog_acct = 2\nstock_acct = 3\n");
     ASSERT_EQ(ImportText("WIDGET\t55000\t11200", "ProductXfer.impo").error, 0);
     EXPECT_EQ(Eval("Lookup(`widget`, `Product.StockAcct`)").directObject, "11200");
     EXPECT_EQ(Eval("Lookup(`WIDGET`, `Product.COGAcct`)").directObject, "55000");

@@ -85,6 +85,21 @@ TEST_F(RequestHandling, TheRequestLogHoldsEveryRequestAndReply) {
                                   "< 1003 \"\" ! unknown expression: nonsense"}));
 }
 
+TEST_F(RequestHandling, TheRequestsAfterStartUpShowWhatWasAskedAndWhatNot) {
+    EXPECT_TRUE(standin_->Requests().empty()) << "the start-up probe is left out";
+    Eval("documentName");
+    const std::size_t mark = standin_->Requests().size();
+    Eval("version");
+    Send(Request(kVersion, {{kVersionSelector, {}}}));
+    EXPECT_EQ(
+        standin_->Requests(mark),
+        (std::vector<std::string>{"> KRVN Eval ----=text:\"version\"", "> KRVN core/getd dteg="}));
+    EXPECT_EQ(standin_->CountRequests("text:\"version\""), 1u);
+    EXPECT_EQ(standin_->CountRequests("text:\"version\"", mark + 1), 0u);
+    EXPECT_EQ(standin_->CountRequests("core/getd"), 1u);
+    EXPECT_EQ(standin_->CountRequests("Lookup"), 0u);
+}
+
 TEST_F(RequestHandling, QuitEndsTheStandin) {
     EXPECT_EQ(Send(Request(kQuit)).error, 0);
     const EventReply after = Eval("version");
@@ -99,7 +114,7 @@ class InjectedFault : public StandinTest {
 
 TEST_F(InjectedFault, ImportsWithTheNamedMapAreRefused) {
     ASSERT_EQ(MakeDocument(document_).error, 0);
-    const std::string map = "record card\nheader no\ncode = 1\nname = 2\n";
+    const std::string map = "record card\nheader no\ncells 2\ncode = 1\nname = 2\n";
     WriteMap("cardXfer.impo", map);
     WriteMap("otherXfer.impo", map);
     EXPECT_EQ(ImportFile("ACM000\tAcme\n", "cardXfer.impo").error, kErrImportRejected);

@@ -9,9 +9,10 @@ namespace kv::standin::test {
 using namespace korvane;
 
 std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
-                     const std::string& taxCode, const std::string& pl) {
-    return code + "\t" + name + "\t" + type + "\t\t" + taxCode + "\t\t" + pl +
-           "\t\t\t\t\t\t\t\t0\n";
+                     const std::string& taxCode, const std::string& pl,
+                     const std::string& isHeader) {
+    return code + "\t" + name + "\t" + type + "\t\t" + taxCode + "\t\t" + pl + "\t\t\t\t\t\t\t\t" +
+           isHeader + "\n";
 }
 
 EventRequest Request(EventCode code, std::vector<EventParam> params) {
@@ -90,12 +91,73 @@ std::vector<std::string> StandinTest::Column(const std::string& sql) {
     return values;
 }
 
+std::vector<std::string> StandinTest::FirstRow(const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> values;
+    if (sqlite3_open_v2(document_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+        else if (sqlite3_step(statement) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto* text = sqlite3_column_text(statement, i);
+                values.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+std::string StandinTest::Count(const std::string& table) {
+    return Column("SELECT count(*) FROM " + table).at(0);
+}
+
 std::vector<std::string> StandinTest::ErrorLog() {
     std::vector<std::string> lines;
     std::ifstream in(plugins_ / kScriptsFolder / kImportErrorLog);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::string BooksTest::Chart() {
+    return std::string(kChartHeader) + ChartRow("10000", "Assets", "CA", "", "", "1") +
+           ChartRow("11110", "Cheque Account", "BK", "*") +
+           ChartRow("11200", "Trade Debtors", "CA", "E") +
+           ChartRow("11300", "Inventory", "CA", "E") +
+           ChartRow("21200", "Trade Creditors", "CL", "E") +
+           ChartRow("41000", "Sales", "IN", "G", "PL") +
+           ChartRow("51000", "Purchases", "CS", "G", "PL");
+}
+
+void BooksTest::MakeBooks() {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    for (const char* name : {"JnlXfer", "cardXfer", "itemXfer", "StockAdjXfer", "InvoiceXfer",
+                             "UnPresXfer", "OrderXfer"})
+        InstallShippedMap(std::string(name) + ".impo", name);
+    // The item step names the stock map with a small s.
+    InstallShippedMap("StockXfer.impo", "stockXfer");
+    const auto accepted = [&](const EventReply& reply) {
+        ASSERT_EQ(reply.error, 0) << ::testing::PrintToString(ErrorLog());
+    };
+    accepted(ImportFile(Chart(), ":/Account"));
+    accepted(ImportRows(kCardHeader,
+                        {CardCells("ACM000", "Acme", "2", "0"),
+                         CardCells("SUP000", "Supplies Ltd", "0", "2", "NZD")},
+                        "cardXfer.impo"));
+    accepted(ImportRows(kItemHeader, {ItemCells("WIDGET", "SUP000"), ItemCells("BOLT", "")},
+                        "itemXfer.impo"));
+    accepted(ImportText("StockAdj\t51000\t11300", "StockAdjXfer.impo"));
+    accepted(ImportText("Misc\t51000\t41000", "StockAdjXfer.impo"));
+}
+
+EventReply BooksTest::ImportRows(const std::string& header, const std::vector<Cells>& rows,
+                                 const std::string& map) {
+    std::string data = header;
+    for (const Cells& row : rows)
+        data += Line(row);
+    return ImportFile(data, map);
 }
 
 } // namespace kv::standin::test

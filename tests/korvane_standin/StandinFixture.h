@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "StandinProcess.h"
+#include "StepFiles.h"
 #include "platform/KorvaneRequests.h"
 
 namespace kv::standin::test {
@@ -22,7 +23,8 @@ inline constexpr const char* kChartHeader =
 
 // One line of the chart of accounts file.
 std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
-                     const std::string& taxCode, const std::string& pl = "");
+                     const std::string& taxCode, const std::string& pl = "",
+                     const std::string& isHeader = "0");
 
 EventRequest Request(korvane::EventCode code, std::vector<EventParam> params = {});
 EventParam TextParam(const char* keyword, std::string text);
@@ -43,14 +45,36 @@ class StandinTest : public ::testing::Test {
     void WriteMap(const std::string& fileName, const std::string& text);
     // Copies a shipped map into the Import Maps folder, as the program does.
     void InstallShippedMap(const std::string& resourceName, const std::string& mapName);
-    // The first column of every row the query answers, as texts.
+    // The first column of every row the query answers, as texts (NULL as "").
     std::vector<std::string> Column(const std::string& sql);
+    // Every column of the first row the query answers, as texts (NULL as "NULL").
+    std::vector<std::string> FirstRow(const std::string& sql);
+    std::string Count(const std::string& table);
     std::vector<std::string> ErrorLog();
 
     std::unique_ptr<kv::test::StandinProcess> standin_;
     std::filesystem::path books_;    // the document's folder
     std::filesystem::path document_; // Books.korvane
     std::filesystem::path plugins_;  // Korvane Custom Plug-Ins
+};
+
+// A document that holds the books the step files refer to, every shipped map
+// in its Import Maps folder:
+//   accounts  10000 (a header), 11110 (bank), 11200, 11300, 21200, 41000, 51000,
+//             and PL, SETUP, GSTPAID, GSTREC; tax codes G and E
+//   cards     ACM000 (customer), SUP000 (supplier)
+//   products  WIDGET and BOLT (item rows), StockAdj and Misc (one-line texts)
+class BooksTest : public StandinTest {
+  protected:
+    explicit BooksTest(kv::test::StandinOptions options = {}) : StandinTest(std::move(options)) {}
+    void SetUp() override { MakeBooks(); }
+    // The chart of accounts file of these books.
+    static std::string Chart();
+    // Makes the document anew with the books above.
+    void MakeBooks();
+    // Imports the header (when not empty) and the rows with the map.
+    EventReply ImportRows(const std::string& header, const std::vector<Cells>& rows,
+                          const std::string& map);
 };
 
 } // namespace kv::standin::test

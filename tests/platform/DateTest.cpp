@@ -54,6 +54,12 @@ TEST(DateText, FollowsTheFixedLocale) {
     SetDateLocale({DateOrder::DayMonthYear, '/'});
 }
 
+TEST(DateText, ShortDatePatternNamesTheOrderAndSeparator) {
+    EXPECT_EQ(ShortDatePattern({DateOrder::DayMonthYear, '/'}), "dd/mm/yyyy");
+    EXPECT_EQ(ShortDatePattern({DateOrder::MonthDayYear, '-'}), "mm-dd-yyyy");
+    EXPECT_EQ(ShortDatePattern({DateOrder::YearMonthDay, '.'}), "yyyy.mm.dd");
+}
+
 TEST(DateText, ParsesWhatItWritesAndRefusesTheRest) {
     SetDateLocale({DateOrder::DayMonthYear, '/'});
     struct Case {

@@ -70,6 +70,7 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     add("--control-accounts", Joined(options.controlAccounts));
     for (const std::string& map : options.failingMaps)
         add("--fail-import", map);
+    add("--date-format", ShortDatePattern(options.dateLocale));
 
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -90,6 +91,7 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
         }
         std::this_thread::sleep_for(10ms);
     }
+    startLines_ = RequestLog().size();
 }
 
 StandinProcess::~StandinProcess() {
@@ -113,6 +115,25 @@ std::vector<std::string> StandinProcess::RequestLog() const {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> StandinProcess::Requests(std::size_t from) const {
+    const std::vector<std::string> log = RequestLog();
+    std::vector<std::string> requests;
+    for (std::size_t i = startLines_; i < log.size(); ++i)
+        if (log[i].starts_with("> "))
+            requests.push_back(log[i]);
+    if (from >= requests.size())
+        return {};
+    return {requests.begin() + static_cast<std::ptrdiff_t>(from), requests.end()};
+}
+
+std::size_t StandinProcess::CountRequests(std::string_view text, std::size_t from) const {
+    std::size_t count = 0;
+    for (const std::string& request : Requests(from))
+        if (request.find(text) != std::string::npos)
+            ++count;
+    return count;
 }
 
 void StandinProcess::Stop() {

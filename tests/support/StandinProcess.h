@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/DateText.h"
 #include "platform/SocketTransport.h"
 
 namespace kv::test {
@@ -20,6 +22,8 @@ struct StandinOptions {
     std::vector<std::string> taxCodes;        // of new documents; empty: the stand-in's own
     std::vector<std::string> controlAccounts; // of new documents; empty: the stand-in's own
     std::vector<std::string> failingMaps;     // imports with these maps are refused
+    // The document's short date form; the tests fix this locale with SetDateLocale.
+    DateLocale dateLocale{DateOrder::DayMonthYear, '/'};
 };
 
 class StandinProcess {
@@ -37,12 +41,19 @@ class StandinProcess {
     Transport(std::chrono::milliseconds replyLimit = SocketTransport::kDefaultReplyLimit) const;
     // Every request and reply so far, one line each (format: korvane_standin/RequestLog.h).
     std::vector<std::string> RequestLog() const;
+    // The requests received after the start-up probe, one log line each, from
+    // the from-th on: a test takes Requests().size() as a mark before what it watches.
+    std::vector<std::string> Requests(std::size_t from = 0) const;
+    // How many of those requests hold the text: "text:\"version\"" counts the
+    // evaluations of "version", "core/getd" the version events.
+    std::size_t CountRequests(std::string_view text, std::size_t from = 0) const;
     // Stops the stand-in now, as a Korvane that quit; requests then fail with -9999.
     void Stop();
 
   private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
+    std::size_t startLines_ = 0; // request log lines of the start-up probe
 };
 
 } // namespace kv::test

@@ -102,7 +102,7 @@ TEST_F(ChartStepStandinTest, DocumentHoldsEveryAccountAndBalancedHistory) {
     EXPECT_EQ(accounts.size(), written.size() + 4);
 
     const auto periods = document.Query(
-        "SELECT user1, date, SUM(amount), COUNT(*) FROM journal_line GROUP BY user1, date");
+        "SELECT user1, date, SUM(amount_cents), COUNT(*) FROM journal_line GROUP BY user1, date");
     EXPECT_GT(periods.size(), 20u);
     for (const auto& period : periods)
         EXPECT_LT(std::fabs(std::stod(period.at(2))), 0.005)

@@ -11,6 +11,7 @@
 #include "app/ImportFile.h"
 #include "app/RunStep.h"
 #include "app/StatusLabel.h"
+#include "bridge/ImportMap.h"
 #include "platform/Date.h"
 #include "platform/OrderedDict.h"
 #include "platform/Services.h"
@@ -38,11 +39,11 @@ class App : public RunLog {
     // Creates baseName + ".txt" beside the MYOB file (replacing one of that name)
     // and writes the header, when not empty, with its commas as tabs. When the
     // file cannot be made: the message box "Could not create file: <name>" and no
-    // file (nullptr); the caller then ends its step without importing.
+    // file (nullptr); the caller then ends its step without importing. Without
+    // an open MYOB file: NoMYOBFileError (app/MYOBFilePath.h).
     std::unique_ptr<ImportFile> makeFile(const std::string& baseName, const std::string& header);
-    void deleteFile(const std::string& baseName);
-    // Path of baseName + ".txt" beside the MYOB file.
-    std::string ImportFilePath(const std::string& baseName) const;
+    // Removes the import file once imported; a missing file is no error.
+    void deleteFile(const ImportFile& file);
 
     // --- the run ----------------------------------------------------------------
     // Empties the run log and runs the steps of runSteps in order, each announced
@@ -54,10 +55,12 @@ class App : public RunLog {
     std::vector<RunStep> runSteps;
 
     // --- bridge ------------------------------------------------------------------
-    // Imports the file baseName + ".txt" (or, when fileOrText is an import text,
-    // that text) through the map; problems go to the run log.
-    void KorvaneImport(const std::string& fileOrText, const std::string& mapText,
-                       const std::string& mapName);
+    // Imports the import file, or the one-line text, through the map and answers
+    // whether Korvane accepted it. False, with a run-log line, when the file is
+    // missing, the map file cannot be written, or the request fails or Korvane
+    // refuses the import (then Korvane's import error log follows in the log).
+    bool KorvaneImport(const ImportFile& file, const ImportMap& map);
+    bool KorvaneImport(const OneLineText& text, const ImportMap& map);
     bool MakeKVFile(const Date& date, const std::string& dateText);
     void GetKorvaneSettings();
 
@@ -82,36 +85,96 @@ class App : public RunLog {
     void ProcessOldInvoices();
 
     // --- the run's shared state --------------------------------------------------
+    // Each line: what it holds (key -> value for an index), the step that fills
+    // it, the steps that read it. A step fills its indexes afresh on every run.
     Services services;
+    // The opened MYOB data file; set by Event_Open; read by every step and the inspector.
     std::shared_ptr<MYOBFile> TheMYOBFile;
+    // The bridge to Korvane; set by Event_Open; reached through BridgeOf by every step.
     std::shared_ptr<KorvaneApplication> kv;
+    // The run log; emptied by ProcessAll, appended by Log (reader, bridge, steps),
+    // shown by the settings window after the run.
+    std::string LogTxt;
 
-    TextDict CardIDX;
+    // Set by the settings window, read by the steps named:
+    // Last day of the financial year's last month; read by the chart step.
+    std::optional<Date> MYOBEndDate;
+    // Import into the Korvane file already open; read by MakeKVFile and the chart step.
+    bool UseOpenKVFile = false;
+    // Cut-off date text for unpresented items, empty for none; read by the unpresented step.
+    std::string UnpresDate;
+
+    // Tax code of the Korvane file for taxed amounts; set by the tax-code step
+    // (MakeTestFileForTaxCodes); read by ProcessTaxTable and the invoice step.
+    std::string TaxCodeStd;
+    // Tax code for untaxed amounts; set by the tax-code step; read by
+    // ProcessTaxTable, the chart, unpresented and invoice steps.
+    std::string TaxCodeExempt;
+
+    // First character of Korvane's locale; set by GetKorvaneSettings (chart
+    // step); read by the chart step for its tax control accounts line.
+    std::string KVLocale;
+    // txcod record ID, and "0" for none -> TaxCodeStd or TaxCodeExempt (by the
+    // rate); filled by ProcessTaxTable (chart step); read by the chart step.
+    TextDict TaxIDX;
+    // curcy Record_ID -> "Code@Exchange_Rate@Link_AR@Link_AP" (the links are chacc
+    // record IDs, "0" for none); filled by ProcessCurrencies (chart step); read
+    // by the card and invoice steps.
+    TextDict CurrencyIDX;
+    // chacc record ID of every account -> its account code (class digit +
+    // number, "11200"; an exchange account gets its owner's); filled by the
+    // chart step; read by the item, unpresented, invoice and order steps.
     TextDict AccountIDX;
+    // chacc record ID of every bank account written to the chart -> "0" (only the
+    // key counts); filled by the chart step; read by the item step.
+    TextDict BankIDX;
+    // chacc record ID of each detail income account (class digit 4) written ->
+    // account code; the first is the default income account; filled by the
+    // chart step; read by the item and order steps.
+    TextDict SalesAccts;
+    // The same for cost of sales (class digit 5), the first being the default
+    // cost account; filled by the chart step; read by the item and order steps.
+    TextDict COGSAccts;
+    // Account code of the first receivables (sub-type 2) and payables (sub-type 7)
+    // control account written, empty when none; set by the chart step; read by
+    // the invoice step.
     std::string ARAccountCode;
     std::string APAccountCode;
-    std::string KVLocale;
-    TextDict TaxIDX;
-    std::optional<Date> MYOBEndDate;
-    TextDict ProdIDX;
-    TextDict SupplierIDX;
-    TextDict COGSAccts;
-    TextDict SalesAccts;
-    std::string CurrPerEndDateStr;
-    std::string LogTxt;
-    TextDict CurrencyIDX;
-    std::string TaxCodeStd;
-    std::string TaxCodeExempt;
-    TextDict BankIDX;
-    OrderedDict<double> AdjDatesIDX;
+    // Account code of the first detail stock account (sub-type 5) written, empty
+    // when none; set by the chart step; read by the item step.
     std::string StockAccountCode;
-    TextDict OrdersIDX;
+    // Short date of the last history period with a journal line (the opening
+    // period's when none); set by the chart step; read by the item step.
+    std::string CurrPerEndDateStr;
+    // The last date converted: the chart step's now, or the month end after the
+    // history when later; set by the chart step; read by the unpresented and
+    // invoice steps, which date later transactions with it.
+    std::optional<Date> LastValidDate;
+    // Tax paid and tax received control accounts of the Korvane file ("GSTPAID",
+    // "GSTREC", or with TAX or VAT); set by the chart step once its import is
+    // checked; read by the adjustments step.
     std::string GSTPaidAcct;
     std::string GSTRecAcct;
-    std::optional<Date> LastValidDate;
-    bool UseOpenKVFile = false;
-    std::string UnpresDate;
+
+    // card record ID -> card code (six characters); filled by the card step;
+    // read by the invoice step.
+    TextDict CardIDX;
+    // record ID of each supplier card -> card code; filled by the card step;
+    // read by the item step.
+    TextDict SupplierIDX;
+    // item record ID -> product code; filled by the item step; read by the order step.
+    TextDict ProdIDX;
+
+    // inv record ID of a quote or order -> its DocumentPrefix (the six leading
+    // cells of its rows); filled by the invoice step; read by the order step.
+    TextDict OrdersIDX;
+    // inv record ID of a closed invoice -> its DocumentPrefix; filled by the
+    // invoice step; read only by ProcessOldInvoices, which the run does not call.
     TextDict InvIDX;
+    // "short date of the month end@account code@kind" -> running total (kind "C"
+    // for bank items, else the document type); added to by AdjustmentLog (the
+    // unpresented and invoice steps), never emptied; read by the adjustments step.
+    OrderedDict<double> AdjDatesIDX;
 
     // Version data.
     static constexpr const char* kShortVersion = "1.2.4";

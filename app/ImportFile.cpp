@@ -2,24 +2,34 @@
 
 namespace kv {
 
-ImportFile::ImportFile(const std::string& path)
-    : path_(path), out_(path, std::ios::binary | std::ios::trunc) {}
+namespace {
 
-std::string ImportFile::Cell(std::string text) {
+// A cell as every import holds it: TAB, CR and LF become blanks.
+std::string Cell(std::string text) {
     for (char& c : text)
         if (c == '\t' || c == '\r' || c == '\n')
             c = ' ';
     return text;
 }
 
-void ImportFile::WriteRow(const std::vector<std::string>& cells) {
-    std::string line;
+} // namespace
+
+std::string ImportRow(const std::vector<std::string>& cells) {
+    std::string row;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i)
-            line += '\t';
-        line += Cell(cells[i]);
+            row += '\t';
+        row += Cell(cells[i]);
     }
-    WriteLine(line);
+    return row;
+}
+
+ImportFile::ImportFile(std::string baseName, std::string path)
+    : baseName_(std::move(baseName)), path_(std::move(path)),
+      out_(path_, std::ios::binary | std::ios::trunc) {}
+
+void ImportFile::WriteRow(const std::vector<std::string>& cells) {
+    WriteLine(ImportRow(cells));
 }
 
 void ImportFile::WriteLine(const std::string& line) {

@@ -1,5 +1,7 @@
 #pragma once
-// One import file being written: tab-separated UTF-8 rows with "\n" line ends.
+// What a step hands Korvane to import: an import file beside the MYOB file,
+// written row by row (UTF-8, "\n" line ends), or a one-line text imported
+// without a file. Both clean their cells the same way, here and nowhere else.
 
 #include <fstream>
 #include <string>
@@ -7,24 +9,39 @@
 
 namespace kv {
 
+// Cells joined by TABs, each cell's own TAB, CR and LF turned into blanks; no
+// line end.
+std::string ImportRow(const std::vector<std::string>& cells);
+
+// One import file. App::makeFile makes it beside the MYOB file; App::KorvaneImport
+// and App::deleteFile find it by its path.
 class ImportFile {
   public:
-    explicit ImportFile(const std::string& path);
+    // Creates the file at path, replacing one of that name.
+    ImportFile(std::string baseName, std::string path);
     bool IsOpen() const { return out_.is_open() && out_.good(); }
+    // The name the step gives it ("KVChoat"), which the run log shows.
+    const std::string& BaseName() const { return baseName_; }
     const std::string& Path() const { return path_; }
 
-    // One row: each cell's TAB, CR and LF become blanks, cells are joined by tabs.
     void WriteRow(const std::vector<std::string>& cells);
     // A line written as it is (a header already in tab form).
     void WriteLine(const std::string& line);
     void Close();
 
-    // A cell as every import file holds it: TAB, CR and LF become blanks.
-    static std::string Cell(std::string text);
-
   private:
+    std::string baseName_;
     std::string path_;
     std::ofstream out_;
+};
+
+// A one-line text imported as data, without a file (the StockAdj and Misc
+// product texts).
+struct OneLineText {
+    std::vector<std::string> cells;
+
+    // What Korvane gets and the run log names.
+    std::string Data() const { return ImportRow(cells); }
 };
 
 } // namespace kv

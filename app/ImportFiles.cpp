@@ -5,22 +5,24 @@
 #include <system_error>
 
 #include "app/App.h"
+#include "app/MYOBFilePath.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
 
 namespace kv {
 
-std::string App::ImportFilePath(const std::string& baseName) const {
-    std::string folder;
-    if (TheMYOBFile)
-        folder = std::filesystem::path(TheMYOBFile->FileFolder).parent_path().string();
-    return folder + "/" + baseName + ".txt";
+std::filesystem::path MYOBFilePathOf(const App& app) {
+    if (!app.TheMYOBFile || !app.TheMYOBFile->FileFolder.starts_with('/'))
+        throw NoMYOBFileError();
+    return app.TheMYOBFile->FileFolder;
 }
 
 std::unique_ptr<ImportFile> App::makeFile(const std::string& baseName, const std::string& header) {
-    auto file = std::make_unique<ImportFile>(ImportFilePath(baseName));
+    const std::string fileName = baseName + ".txt";
+    auto file = std::make_unique<ImportFile>(
+        baseName, (MYOBFilePathOf(*this).parent_path() / fileName).string());
     if (!file->IsOpen()) {
-        services.messages->Show("Could not create file: " + baseName + ".txt");
+        services.messages->Show("Could not create file: " + fileName);
         return nullptr;
     }
     if (!header.empty())
@@ -28,9 +30,9 @@ std::unique_ptr<ImportFile> App::makeFile(const std::string& baseName, const std
     return file;
 }
 
-void App::deleteFile(const std::string& baseName) {
+void App::deleteFile(const ImportFile& file) {
     std::error_code ignored;
-    std::filesystem::remove(ImportFilePath(baseName), ignored);
+    std::filesystem::remove(file.Path(), ignored);
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "app/MYOBFilePath.h"
 #include "bridge/AppBridge.h"
 #include "bridge/FileRefs.h"
 #include "bridge/KorvaneApplication.h"

@@ -1,7 +1,9 @@
 // The import routine: every conversion step hands its import file, or a one-line
-// text, to Korvane here, and a failed import ends in the run log.
+// text, to Korvane here; a failed import ends in the run log, and the step
+// learns whether Korvane took it.
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/App.h"
@@ -11,38 +13,60 @@
 
 namespace kv {
 
-void App::KorvaneImport(const std::string& fileOrText, const std::string& mapText,
-                        const std::string& mapName) {
-    // A tab marks the data itself; a name without one is an import file's base name.
-    const bool isText = fileOrText.find('\t') != std::string::npos;
-    std::string path;
-    if (!isText) {
-        path = ImportFilePath(fileOrText);
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
-            Log("Cannot locate file: " + path);
-            return;
-        }
+namespace {
+
+// Writes the map file, unless the map is built in, and answers the map name
+// the import request carries; nothing when the map file could not be written.
+std::optional<std::string> MapForImport(RunLog& log, KorvaneApplication& bridge,
+                                        const ImportMap& map) {
+    if (map.IsBuiltIn())
+        return map.name;
+    // Written anew for every import, so Korvane always reads the program's text.
+    const std::string fileName = map.name + ".impo";
+    if (!bridge.makeImportMap(map.text, fileName, "")) {
+        log.Log("Import map creation failed: " + map.name);
+        return std::nullopt;
+    }
+    return fileName;
+}
+
+// Whether the import request just sent was accepted; a refusal is logged with
+// Korvane's import error log. Error is read before getErrorLog sends a request
+// of its own.
+bool Accepted(RunLog& log, KorvaneApplication& bridge, const std::string& what,
+              const std::string& mapName) {
+    if (bridge.Error == 0)
+        return true;
+    log.Log("Import Error in " + what + ", with map " + mapName + ": " + DecimalText(bridge.Error) +
+            "  " + bridge.ErrorString);
+    log.Log(bridge.getErrorLog(8));
+    return false;
+}
+
+} // namespace
+
+bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
+    std::error_code error;
+    if (!std::filesystem::exists(file.Path(), error)) {
+        Log("Cannot locate file: " + file.Path());
+        return false;
     }
     KorvaneApplication& bridge = BridgeOf(*this);
-    std::string map = mapName;
-    if (!mapName.starts_with(":/")) {
-        // Written anew for every import, so Korvane always reads the program's text.
-        if (!bridge.makeImportMap(mapText, mapName + ".impo", "")) {
-            Log("Import map creation failed: " + mapName);
-            return;
-        }
-        map += ".impo";
-    }
-    if (isText)
-        bridge.ImportText(fileOrText, map);
-    else
-        bridge.ImportFile(path, map);
-    if (bridge.Error != 0) {
-        Log("Import Error in " + fileOrText + ", with map " + map + ": " +
-            DecimalText(bridge.Error) + "  " + bridge.ErrorString);
-        Log(bridge.getErrorLog(8));
-    }
+    const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
+    if (!mapName)
+        return false;
+    bridge.ImportFile(file.Path(), *mapName);
+    return Accepted(*this, bridge, file.BaseName(), *mapName);
+}
+
+bool App::KorvaneImport(const OneLineText& text, const ImportMap& map) {
+    KorvaneApplication& bridge = BridgeOf(*this);
+    const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
+    if (!mapName)
+        return false;
+    const std::string data = text.Data();
+    bridge.ImportText(data, *mapName);
+    return Accepted(*this, bridge, data, *mapName);
 }
 
 } // namespace kv

@@ -4,53 +4,66 @@
 
 namespace kv {
 
-const std::string& MapLoader::Text() {
+MapLoader::MapLoader(std::string resourceName, std::string mapName)
+    : resourceName_(std::move(resourceName)), map_{std::move(mapName), {}} {}
+
+const ImportMap& MapLoader::Map() {
     if (!loaded) {
         loaded = true;
         if (auto text = ReadResource(resourceName_))
-            permaText = std::move(*text);
+            map_.text = std::move(*text);
     }
-    return permaText;
+    return map_;
 }
 
-std::string JnlXfer() {
-    static MapLoader loader("JnlXfer.impo");
-    return loader.Text();
+const ImportMap& JnlXfer() {
+    static MapLoader loader("JnlXfer.impo", "JnlXfer");
+    return loader.Map();
 }
 
-std::string cardXfer() {
-    static MapLoader loader("cardXfer.impo");
-    return loader.Text();
+const ImportMap& cardXfer() {
+    static MapLoader loader("cardXfer.impo", "cardXfer");
+    return loader.Map();
 }
 
-std::string itemXfer() {
-    static MapLoader loader("itemXfer.impo");
-    return loader.Text();
+const ImportMap& itemXfer() {
+    static MapLoader loader("itemXfer.impo", "itemXfer");
+    return loader.Map();
 }
 
-std::string StockAdjXfer() {
-    static MapLoader loader("StockAdjXfer.impo");
-    return loader.Text();
+const ImportMap& StockAdjXfer() {
+    static MapLoader loader("StockAdjXfer.impo", "StockAdjXfer");
+    return loader.Map();
 }
 
-std::string StockXfer() {
-    static MapLoader loader("StockXfer.impo");
-    return loader.Text();
+const ImportMap& StockXfer() {
+    static MapLoader loader("StockXfer.impo", "stockXfer");
+    return loader.Map();
 }
 
-std::string InvoiceXfer() {
-    static MapLoader loader("InvoiceXfer.impo");
-    return loader.Text();
+const ImportMap& InvoiceXfer() {
+    static MapLoader loader("InvoiceXfer.impo", "InvoiceXfer");
+    return loader.Map();
 }
 
-std::string UnPresXfer() {
-    static MapLoader loader("UnPresXfer.impo");
-    return loader.Text();
+const ImportMap& UnPresXfer() {
+    static MapLoader loader("UnPresXfer.impo", "UnPresXfer");
+    return loader.Map();
 }
 
-std::string OrderXfer() {
-    static MapLoader loader("OrderXfer.impo");
-    return loader.Text();
+const ImportMap& OrderXfer() {
+    static MapLoader loader("OrderXfer.impo", "OrderXfer");
+    return loader.Map();
+}
+
+const ImportMap& AccountMap() {
+    static const ImportMap map{":/Account", {}};
+    return map;
+}
+
+const ImportMap& BuildMap() {
+    static const ImportMap map{":/Build", {}};
+    return map;
 }
 
 } // namespace kv

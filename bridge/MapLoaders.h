@@ -1,9 +1,12 @@
 #pragma once
-// The import map texts that ship as resource files. Each loader reads its file
-// whole on its first call and keeps that text, or the empty text when the file
-// could not be read, for the rest of the program.
+// The import maps a step imports with. The eight map texts ship as resource
+// files: each loader reads its file whole on its first call and keeps that
+// text, or the empty text when the file could not be read, for the rest of
+// the program. The two built-in maps are Korvane's own and have no text.
 
 #include <string>
+
+#include "bridge/ImportMap.h"
 
 namespace kv {
 
@@ -11,23 +14,28 @@ namespace kv {
 // decides the text for good.
 class MapLoader {
   public:
-    explicit MapLoader(std::string resourceName) : resourceName_(std::move(resourceName)) {}
-    const std::string& Text();
+    MapLoader(std::string resourceName, std::string mapName);
+    const ImportMap& Map();
 
   private:
     std::string resourceName_;
-    std::string permaText;
+    ImportMap map_;
     bool loaded = false;
 };
 
-// Callers pass the map name of the same name, except StockXfer: "stockXfer".
-std::string JnlXfer();
-std::string cardXfer();
-std::string itemXfer();
-std::string StockAdjXfer();
-std::string StockXfer();
-std::string InvoiceXfer();
-std::string UnPresXfer();
-std::string OrderXfer();
+// Each map is named after its resource file, except StockXfer: "stockXfer".
+const ImportMap& JnlXfer();
+const ImportMap& cardXfer();
+const ImportMap& itemXfer();
+const ImportMap& StockAdjXfer();
+const ImportMap& StockXfer();
+const ImportMap& InvoiceXfer();
+const ImportMap& UnPresXfer();
+const ImportMap& OrderXfer();
+
+// Korvane's built-in maps: ":/Account" for the chart of accounts, ":/Build"
+// for build components.
+const ImportMap& AccountMap();
+const ImportMap& BuildMap();
 
 } // namespace kv

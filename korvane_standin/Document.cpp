@@ -84,6 +84,14 @@ std::optional<std::string> Document::AccountCode(const std::string& code) {
     return query.Text(0);
 }
 
+std::optional<std::string> Document::JournalMemo(const std::string& memo) {
+    Statement query(db_.Handle(), "SELECT memo FROM journal_line WHERE memo = ?1 LIMIT 1");
+    query.Bind(1, memo);
+    if (!query.Step())
+        return std::nullopt;
+    return query.Text(0);
+}
+
 std::string Document::AccountOfProduct(const std::string& code, ProductAccount which) {
     static constexpr const char* kQueries[] = {
         "SELECT cog_acct FROM product WHERE code = ?1",

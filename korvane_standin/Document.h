@@ -43,6 +43,9 @@ class Document {
     std::vector<std::string> TaxCodes();
     // The stored code of the account, or nothing when there is none.
     std::optional<std::string> AccountCode(const std::string& code);
+    // The memo of a journal line that has this memo (in any letter case), or
+    // nothing when none has.
+    std::optional<std::string> JournalMemo(const std::string& memo);
     // One of a product's accounts; empty when the product or the account is missing.
     std::string AccountOfProduct(const std::string& code, ProductAccount which);
     Database& Data() { return db_; }

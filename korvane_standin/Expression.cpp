@@ -28,6 +28,10 @@ std::optional<Expression> ParseLookup(std::string_view text) {
         expression.kind = Expression::Kind::AccountCode;
         return expression;
     }
+    if (EqualsCaseBlind(field, "journal.memo")) {
+        expression.kind = Expression::Kind::JournalMemo;
+        return expression;
+    }
     static constexpr std::pair<std::string_view, ProductAccount> kProductFields[] = {
         {"Product.COGAcct", ProductAccount::Cost},
         {"Product.SalesAcct", ProductAccount::Sales},

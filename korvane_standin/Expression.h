@@ -5,8 +5,9 @@
 //   version | PlatformDocumentPath | documentName | CustomPluginsPath
 //   Lookup(`CODE`, `account.code`)
 //   Lookup(`CODE`, `Product.StockAcct` | `Product.COGAcct` | `Product.SalesAcct`)
+//   Lookup(`MEMO`, `journal.memo`)
 //
-// Words are matched without regard to letter case; CODE holds no backquote.
+// Words are matched without regard to letter case; CODE and MEMO hold no backquote.
 
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ struct Expression {
         DocumentPath,
         DocumentName,
         CustomPluginsPath,
-        AccountCode,   // Lookup of an account's code
-        ProductAccount // Lookup of one of a product's accounts
+        AccountCode,    // Lookup of an account's code
+        ProductAccount, // Lookup of one of a product's accounts
+        JournalMemo     // Lookup of a journal line by its memo
     };
     Kind kind = Kind::Version;
     std::string code;                              // the Lookup's first text

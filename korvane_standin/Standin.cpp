@@ -154,6 +154,8 @@ std::string Standin::Evaluate(const EventRequest& request) {
         return OpenDocument().AccountCode(expression->code).value_or("");
     case Expression::Kind::ProductAccount:
         return OpenDocument().AccountOfProduct(expression->code, expression->account);
+    case Expression::Kind::JournalMemo:
+        return OpenDocument().JournalMemo(expression->code).value_or("");
     }
     return {};
 }

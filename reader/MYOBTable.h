@@ -71,8 +71,14 @@ class MYOBTable {
     void StashRecordIDs();
 
     // --- row builder ---------------------------------------------------------------
-    // Tab-terminated cells of the chosen fields: headings, the values of record
-    // recID, or empty cells when there is no such record.
+    // The cells of the chosen fields (indexes into Fields, in cell order):
+    // headings, the values of record recID, or empty cells when recID is 0 or
+    // not in the record list. A multi-line field (MultiLine n > 0) fills n cells
+    // in every mode, one per part of its value. Steps hand these cells to the
+    // import file's row writer.
+    std::vector<std::string> AppendFieldCells(std::int64_t recID,
+                                              const std::vector<std::int64_t>& idx, bool headings);
+    // The same cells as one text, each cell followed by a TAB.
     std::string AppendFields(std::int64_t recID, const std::vector<std::int64_t>& idx,
                              bool headings);
 

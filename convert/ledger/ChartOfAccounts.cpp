@@ -1,11 +1,9 @@
 #include "convert/ledger/ChartOfAccounts.h"
 
-#include <vector>
-
-#include "app/App.h"
 #include "app/ImportFile.h"
+#include "convert/StepTables.h"
 #include "convert/ledger/AccountCodes.h"
-#include "convert/ledger/LedgerTables.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
 
@@ -21,31 +19,24 @@ bool IsEmptyReference(const std::string& text) {
     return text.empty() || text == "0";
 }
 
-// Exchange account record ID to the record ID of the account that names it:
-// an exchange account is booked under its owner's code.
-TextDict ReadAccountCodes(App& app, MYOBTable& chacc, const AccountFields& fields) {
+// Every account's code into accountIDX. Answers exchange account record ID to
+// the record ID of the account that names it: an exchange account is booked
+// under its owner's code.
+TextDict ReadAccountCodes(MYOBTable& chacc, const AccountFields& fields, TextDict& accountIDX) {
     TextDict exchangeOwners;
     auto exchangeAccount = chacc.GetNamedFieldSet("Currency_Exchange_Account");
     while (chacc.ReadRecord(true, -1)) {
         const std::string recordID = RecordIdText(chacc);
-        app.AccountIDX.Set(recordID, AccountCode(fields.accountClass->FieldValue(),
-                                                 fields.accountNumber->FieldValue()));
+        accountIDX.Set(recordID, AccountCode(fields.accountClass->FieldValue(),
+                                             fields.accountNumber->FieldValue()));
         // Files from before currencies leave the field empty: no exchange account.
         if (!IsEmptyReference(exchangeAccount->FieldValue()))
             exchangeOwners.Set(exchangeAccount->FieldValue(), recordID);
     }
     chacc.rewind(false);
     for (const auto& [exchangeID, ownerID] : exchangeOwners)
-        app.AccountIDX.Set(exchangeID, app.AccountIDX.Value(ownerID));
+        accountIDX.Set(exchangeID, accountIDX.Value(ownerID));
     return exchangeOwners;
-}
-
-std::string TaxCodeCell(App& app, const std::string& taxCode, const std::string& accountCode) {
-    if (const std::string* korvaneCode = app.TaxIDX.Find(taxCode))
-        return *korvaneCode;
-    app.Log("Warning: account " + accountCode + " has the unknown tax code " + taxCode +
-            ": converted as " + app.TaxCodeExempt);
-    return app.TaxCodeExempt;
 }
 
 void SetOnce(std::string& controlAccount, const std::string& accountCode) {
@@ -65,16 +56,18 @@ AccountFields::AccountFields(MYOBTable& chacc)
       gifiCode(chacc.GetNamedFieldSet("GIFI_Code")), aggregate(chacc.GetNamedFieldSet("Aggregate")),
       taxCode(chacc.GetNamedFieldSet("TaxCode")), flags(chacc.GetNamedFieldSet("Flags")) {}
 
-std::string WriteChartOfAccounts(App& app, MYOBTable& chacc, const AccountFields& fields,
-                                 ImportFile& chart) {
-    app.AccountIDX.Clear();
-    app.BankIDX.Clear();
-    app.COGSAccts.Clear();
-    app.SalesAccts.Clear();
-    app.ProcessCurrencies();
-    app.ProcessTaxTable();
-
-    const TextDict exchangeOwners = ReadAccountCodes(app, chacc, fields);
+ChartIndexes WriteChartOfAccounts(RunLog& log, MYOBTable& chacc, const AccountFields& fields,
+                                  const TextDict& taxIDX, const std::string& taxCodeExempt,
+                                  ImportFile& chart) {
+    ChartIndexes indexes;
+    const TextDict exchangeOwners = ReadAccountCodes(chacc, fields, indexes.AccountIDX);
+    auto taxCodeCell = [&](const std::string& taxCode, const std::string& accountCode) {
+        if (const std::string* korvaneCode = taxIDX.Find(taxCode))
+            return *korvaneCode;
+        log.Log("Warning: account " + accountCode + " has the unknown tax code " + taxCode +
+                ": converted as " + taxCodeExempt);
+        return taxCodeExempt;
+    };
 
     std::string lastWritten, lastPostableWritten;
     while (chacc.ReadRecord(true, -1)) {
@@ -84,28 +77,28 @@ std::string WriteChartOfAccounts(App& app, MYOBTable& chacc, const AccountFields
             continue;
 
         const int classDigit = ClassDigit(fields.accountClass->FieldValue());
-        const std::string& accountCode = app.AccountIDX.Value(recordID);
+        const std::string& accountCode = indexes.AccountIDX.Value(recordID);
         const std::int64_t subAccountType = IntegerValue(fields.subAccountType->FieldValue());
         const std::string type = AccountTypeCode(subAccountType);
         if (subAccountType == kReceivablesControl)
-            SetOnce(app.ARAccountCode, accountCode);
+            SetOnce(indexes.ARAccountCode, accountCode);
         if (subAccountType == kPayablesControl)
-            SetOnce(app.APAccountCode, accountCode);
+            SetOnce(indexes.APAccountCode, accountCode);
 
         const bool isBank = EqualsCaseBlind(type, "BK");
         if (isBank)
-            app.BankIDX.Set(recordID, "0");
+            indexes.BankIDX.Set(recordID, "0");
         // Bank accounts carry no tax code in Korvane, whatever MYOB holds.
         const std::string taxCode =
-            isBank ? "*" : TaxCodeCell(app, fields.taxCode->FieldValue(), accountCode);
+            isBank ? "*" : taxCodeCell(fields.taxCode->FieldValue(), accountCode);
 
         if (fields.aggregate->FieldValue() == "0") { // a detail account
             if (classDigit == kIncomeClass)
-                app.SalesAccts.Set(recordID, accountCode);
+                indexes.SalesAccts.Set(recordID, accountCode);
             if (classDigit == kCostOfSalesClass)
-                app.COGSAccts.Set(recordID, accountCode);
+                indexes.COGSAccts.Set(recordID, accountCode);
             if (subAccountType == kStockControl)
-                SetOnce(app.StockAccountCode, accountCode);
+                SetOnce(indexes.StockAccountCode, accountCode);
         }
 
         const std::string& gifiCode = fields.gifiCode->FieldValue();
@@ -117,7 +110,8 @@ std::string WriteChartOfAccounts(App& app, MYOBTable& chacc, const AccountFields
         if (NumberValue(fields.postable->FieldValue()) == 1)
             lastPostableWritten = accountCode;
     }
-    return lastPostableWritten.empty() ? lastWritten : lastPostableWritten;
+    indexes.checkCode = lastPostableWritten.empty() ? lastWritten : lastPostableWritten;
+    return indexes;
 }
 
 } // namespace kv::ledger

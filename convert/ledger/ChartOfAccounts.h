@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/OrderedDict.h"
+
 namespace kv {
-class App;
 class ImportFile;
 class MYOBField;
 class MYOBTable;
+class RunLog;
 } // namespace kv
 
 namespace kv::ledger {
@@ -30,11 +32,20 @@ inline constexpr const char* kChartFileHeader =
     "acctCode,name,type,deptgroup,taxcode,cat,PL,AcctsCode,cat2,cat3,cat4,bankacctnum,colour,"
     "comments,isheader(0/1)";
 
-// Fills the run indexes and writes one chart row per account Korvane gets;
-// leaves chacc at the end of its records. Answers the code by which the chart
-// import is checked: the last postable account written, else the last account
-// written, else the empty text.
-std::string WriteChartOfAccounts(App& app, MYOBTable& chacc, const AccountFields& fields,
-                                 ImportFile& chart);
+// What the chart leaves for the later steps (named as the App properties they
+// become), and the code by which its import is checked.
+struct ChartIndexes {
+    TextDict AccountIDX, BankIDX, SalesAccts, COGSAccts;
+    std::string ARAccountCode, APAccountCode, StockAccountCode;
+    // The last postable account written, else the last account written, else empty.
+    std::string checkCode;
+};
+
+// Writes one chart row per account Korvane gets, each account's tax code
+// mapped through taxIDX (an unknown one, logged, as taxCodeExempt), and
+// answers the indexes; leaves chacc at the end of its records.
+ChartIndexes WriteChartOfAccounts(RunLog& log, MYOBTable& chacc, const AccountFields& fields,
+                                  const TextDict& taxIDX, const std::string& taxCodeExempt,
+                                  ImportFile& chart);
 
 } // namespace kv::ledger

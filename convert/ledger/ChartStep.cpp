@@ -2,47 +2,22 @@
 // lets Korvane import the chart only once both files are written and the
 // Korvane file exists.
 
-#include <array>
-
 #include "app/App.h"
-#include "bridge/KorvaneApplication.h"
+#include "bridge/AppBridge.h"
 #include "bridge/MapLoaders.h"
+#include "convert/StepStatus.h"
+#include "convert/StepTables.h"
 #include "convert/ledger/ChartOfAccounts.h"
 #include "convert/ledger/HistoricJournal.h"
 #include "convert/ledger/HistoryPeriods.h"
-#include "convert/ledger/LedgerTables.h"
+#include "convert/ledger/KorvaneChecks.h"
 #include "platform/DateText.h"
-#include "platform/Text.h"
 #include "reader/MYOBTable.h"
 
 namespace kv {
 
-namespace {
-
-void ShowStatus(StatusLabel& status, const std::string& text) {
-    status.SetText(text);
-    status.Repaint();
-}
-
-// Whether the open Korvane file has an account with this code.
-bool KorvaneHasAccount(App& app, const std::string& accountCode) {
-    return EqualsCaseBlind(app.kv->Lookup(accountCode, "account.code"), accountCode);
-}
-
-// The tax control accounts are named after the Korvane file's tax scheme.
-std::string TaxControlPrefix(App& app) {
-    static constexpr std::array<const char*, 3> kPrefixes = {"GST", "TAX", "VAT"};
-    for (const char* prefix : kPrefixes)
-        if (KorvaneHasAccount(app, std::string(prefix) + "PAID"))
-            return prefix;
-    app.Log("Unknown tax control accounts for locale " + app.KVLocale);
-    return kPrefixes.front();
-}
-
-} // namespace
-
 bool App::ProcessChartofAccounts(StatusLabel& status) {
-    auto chacc = ledger::TableOrLog(*this, "chacc", "the conversion stops");
+    auto chacc = TableOrLog(*this, "chacc", "the conversion stops");
     if (!chacc)
         return false;
     GetKorvaneSettings();
@@ -52,36 +27,56 @@ bool App::ProcessChartofAccounts(StatusLabel& status) {
     auto chart = makeFile(ledger::kChartFileName, ledger::kChartFileHeader);
     if (!chart)
         return false;
-    const std::string checkCode = ledger::WriteChartOfAccounts(*this, *chacc, fields, *chart);
+    ProcessCurrencies();
+    ProcessTaxTable();
+    ledger::ChartIndexes indexes =
+        ledger::WriteChartOfAccounts(*this, *chacc, fields, TaxIDX, TaxCodeExempt, *chart);
     chart->Close();
+    AccountIDX = std::move(indexes.AccountIDX);
+    BankIDX = std::move(indexes.BankIDX);
+    SalesAccts = std::move(indexes.SalesAccts);
+    COGSAccts = std::move(indexes.COGSAccts);
+    ARAccountCode = indexes.ARAccountCode;
+    APAccountCode = indexes.APAccountCode;
+    StockAccountCode = indexes.StockAccountCode;
 
     ShowStatus(status, "Processing: Historic Balances");
-    const int lastHistoryYear = ledger::LastHistoryYear(ledger::FieldNames(*chacc));
+    const int lastHistoryYear = ledger::LastHistoryYear(FieldNames(*chacc));
     auto journal = makeFile(ledger::kJournalFileName, ledger::kJournalFileHeader);
     if (!journal)
         return false;
     const std::vector<ledger::HistoryPeriod> periods =
         ledger::HistoryPeriods(MYOBEndDate.value(), lastHistoryYear);
     LastValidDate = ledger::LastValidDate(services.clock->Now(), periods.back().date);
-    const std::string lastPeriodWithLines =
-        ledger::WriteHistoricJournal(*this, *chacc, *fields.postable, periods, *journal);
+    const ledger::JournalSummary written =
+        ledger::WriteHistoricJournal(*chacc, *fields.postable, AccountIDX, periods, *journal);
     journal->Close();
-    CurrPerEndDateStr = lastPeriodWithLines;
+    CurrPerEndDateStr = written.lastPeriodDateText;
 
     if (!MakeKVFile(ledger::KorvaneFileDate(*MYOBEndDate), ShortDateText(*LastValidDate)))
         return false;
-    KorvaneImport(ledger::kChartFileName, ":/Account", ":/Account");
-    if (!KorvaneHasAccount(*this, checkCode)) {
+    KorvaneApplication& korvane = BridgeOf(*this);
+    // A file already open may hold this MYOB file's history from an earlier
+    // run: importing again would book every balance twice.
+    if (UseOpenKVFile && ledger::KorvaneHoldsJournal(korvane, written.firstDescription)) {
+        Log("This Korvane file already holds the balances of this MYOB file: nothing was "
+            "imported");
+        deleteFile(*chart);
+        deleteFile(*journal);
+        return false;
+    }
+    KorvaneImport(*chart, AccountMap());
+    if (!ledger::KorvaneHasAccount(korvane, indexes.checkCode)) {
         Log("Chart of accounts import appears to have failed");
         return false;
     }
-    const std::string prefix = TaxControlPrefix(*this);
+    const std::string prefix = ledger::TaxControlPrefix(korvane, *this, KVLocale);
     GSTPaidAcct = prefix + "PAID";
     GSTRecAcct = prefix + "REC";
 
-    KorvaneImport(ledger::kJournalFileName, JnlXfer(), "JnlXfer");
-    deleteFile(ledger::kChartFileName);
-    deleteFile(ledger::kJournalFileName);
+    KorvaneImport(*journal, JnlXfer());
+    deleteFile(*chart);
+    deleteFile(*journal);
     return true;
 }
 

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "app/App.h"
 #include "app/ImportFile.h"
-#include "convert/ledger/LedgerTables.h"
+#include "convert/StepTables.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
 
@@ -13,23 +12,23 @@ namespace kv::ledger {
 namespace {
 // Activity that sums to less than half a cent is rounding, not an imbalance.
 constexpr double kBalanceTolerance = 0.005;
-} // namespace
 
-std::vector<std::string> FieldNames(const MYOBTable& table) {
-    std::vector<std::string> names;
-    for (std::int64_t i = 0; i <= table.NumFields; ++i)
-        names.push_back(table.GetNthFieldName(i));
-    return names;
+// Every line of a period carries it; it names the period and its month end.
+std::string JournalDescription(const HistoryPeriod& period) {
+    return period.name + " from MYOB for month ending " + period.dateText;
 }
 
-std::string WriteHistoricJournal(App& app, MYOBTable& chacc, const MYOBField& postable,
-                                 const std::vector<HistoryPeriod>& periods, ImportFile& journal) {
-    std::string lastPeriodWithLines = periods.front().dateText;
+} // namespace
+
+JournalSummary WriteHistoricJournal(MYOBTable& chacc, const MYOBField& postable,
+                                    const TextDict& accountIDX,
+                                    const std::vector<HistoryPeriod>& periods,
+                                    ImportFile& journal) {
+    JournalSummary summary{"", periods.front().dateText};
     for (const HistoryPeriod& period : periods) {
         chacc.rewind(false);
         auto activity = chacc.GetNamedFieldSet(period.name);
-        const std::string description =
-            period.name + " from MYOB for month ending " + period.dateText;
+        const std::string description = JournalDescription(period);
         double total = 0;
         while (chacc.ReadRecord(true, -1)) {
             if (NumberValue(postable.FieldValue()) != 1)
@@ -39,15 +38,17 @@ std::string WriteHistoricJournal(App& app, MYOBTable& chacc, const MYOBField& po
             if (value == 0)
                 continue;
             total += value;
-            journal.WriteRow({period.dateText, description,
-                              app.AccountIDX.Value(RecordIdText(chacc)), amount, period.name});
-            lastPeriodWithLines = period.dateText;
+            journal.WriteRow({period.dateText, description, accountIDX.Value(RecordIdText(chacc)),
+                              amount, period.name});
+            if (summary.firstDescription.empty())
+                summary.firstDescription = description;
+            summary.lastPeriodDateText = period.dateText;
         }
         if (std::fabs(total) > kBalanceTolerance)
             journal.WriteRow(
                 {period.dateText, description, "PL", FormatNumber(-total, "-#.##"), period.name});
     }
-    return lastPeriodWithLines;
+    return summary;
 }
 
 } // namespace kv::ledger

@@ -3,8 +3,9 @@
 #include <array>
 
 #include "app/App.h"
+#include "bridge/AppBridge.h"
 #include "bridge/KorvaneApplication.h"
-#include "convert/ledger/LedgerTables.h"
+#include "convert/StepTables.h"
 #include "platform/DateText.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
@@ -35,6 +36,14 @@ const TargetTaxCodes kDefaultCodes = {"E", "G"};
 
 } // namespace
 
+TaxCodeFields::TaxCodeFields(MYOBTable& txcod)
+    : rate(txcod.GetNamedFieldSet("Rate")), code(txcod.GetNamedFieldSet("Code")) {}
+
+CurrencyFields::CurrencyFields(MYOBTable& curcy)
+    : linkAR(curcy.GetNamedFieldSet("Link_AR")), linkAP(curcy.GetNamedFieldSet("Link_AP")),
+      recordID(curcy.GetNamedFieldSet("Record_ID")), code(curcy.GetNamedFieldSet("Code")),
+      exchangeRate(curcy.GetNamedFieldSet("Exchange_Rate")) {}
+
 TargetTaxCodes PickTargetTaxCodes(std::string_view taxCodeList) {
     // Commas around the list and around each probe match whole codes only.
     const std::string codes = "," + std::string(taxCodeList) + ",";
@@ -51,10 +60,12 @@ bool App::MakeTestFileForTaxCodes() {
     if (!MakeKVFile(now, ShortDateText(now)))
         return false;
 
-    std::string taxCodeList = kv->Export("taxrate#[taxcode],", "1", "");
-    if (kv->Error != 0) {
-        Log("Could not read the tax codes of the Korvane file: error " + DecimalText(kv->Error) +
-            "  " + kv->ErrorString + "; using the default tax codes");
+    KorvaneApplication& korvane = BridgeOf(*this);
+    std::string taxCodeList = korvane.Export("taxrate#[taxcode],", "1", "");
+    if (korvane.Error != 0) {
+        const std::string reason = korvane.ErrorString.empty() ? "" : " " + korvane.ErrorString;
+        Log("Could not read the tax codes of the Korvane file: error " +
+            DecimalText(korvane.Error) + reason + "; using the default tax codes");
         taxCodeList.clear();
     }
     const ledger::TargetTaxCodes codes = ledger::PickTargetTaxCodes(taxCodeList);
@@ -68,31 +79,26 @@ void App::ProcessTaxTable() {
     // "0" is the empty reference: an account without a tax code.
     TaxIDX.Set("0", TaxCodeExempt);
 
-    auto table = ledger::TableOrLog(*this, "txcod", "every account is converted as tax exempt");
+    auto table = TableOrLog(*this, "txcod", "every account is converted as tax exempt");
     if (!table)
         return;
-    auto rate = table->GetNamedFieldSet("Rate");
-    table->GetNamedFieldSet("Code");
+    const ledger::TaxCodeFields fields(*table);
     while (table->ReadRecord(true, -1))
-        TaxIDX.Set(ledger::RecordIdText(*table),
-                   NumberValue(rate->FieldValue()) == 0 ? TaxCodeExempt : TaxCodeStd);
+        TaxIDX.Set(RecordIdText(*table),
+                   NumberValue(fields.rate->FieldValue()) == 0 ? TaxCodeExempt : TaxCodeStd);
 }
 
 void App::ProcessCurrencies() {
     CurrencyIDX.Clear();
 
-    auto table = ledger::TableOrLog(*this, "curcy", "cards and invoices get no currency");
+    auto table = TableOrLog(*this, "curcy", "cards and invoices get no currency");
     if (!table)
         return;
-    auto linkAR = table->GetNamedFieldSet("Link_AR");
-    auto linkAP = table->GetNamedFieldSet("Link_AP");
-    auto recordID = table->GetNamedFieldSet("Record_ID");
-    auto code = table->GetNamedFieldSet("Code");
-    auto exchangeRate = table->GetNamedFieldSet("Exchange_Rate");
+    const ledger::CurrencyFields fields(*table);
     while (table->ReadRecord(true, -1))
-        CurrencyIDX.Set(recordID->FieldValue(),
-                        code->FieldValue() + "@" + exchangeRate->FieldValue() + "@" +
-                            linkAR->FieldValue() + "@" + linkAP->FieldValue());
+        CurrencyIDX.Set(fields.recordID->FieldValue(),
+                        fields.code->FieldValue() + "@" + fields.exchangeRate->FieldValue() + "@" +
+                            fields.linkAR->FieldValue() + "@" + fields.linkAP->FieldValue());
 }
 
 } // namespace kv

@@ -6,18 +6,13 @@
 #include "MyobWriter.h"
 #include "app/App.h"
 #include "reader/MYOBFile.h"
+#include "tests/support/company/Company.h"
 
 namespace kv::test {
 
-// One table of one record: enough for a file the reader opens.
+// The ledger tables with one account: enough for a file the reader opens.
 inline myobw::FileSpec SmallCompany() {
-    myobw::Table table;
-    table.name = "cards";
-    table.fields = {myobw::Field::Id(), myobw::Field::Text("Name")};
-    table.records = {myobw::Record{std::int64_t{1}, std::string("Clearwater Ltd")}};
-    myobw::FileSpec spec;
-    spec.tables.push_back(table);
-    return spec;
+    return CompanyFile({.accounts = {{.id = 1, .number = 1110, .name = "Cheque Account"}}});
 }
 
 inline void OpenCompanyFile(App& app, const std::filesystem::path& path,

@@ -2,40 +2,29 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/App.h"
+#include "app/MYOBFilePath.h"
 #include "tests/app/CompanyFile.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadAll;
 
 // An App whose MYOB file lies in a fresh temporary folder.
 class ImportFilesTest : public ::testing::Test {
   protected:
     ImportFilesTest() : app(services.AsServices()) {
-        folder = fs::temp_directory_path() /
-                 ("kv_import_files_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         test::OpenCompanyFile(app, folder / "Clearwater Ltd.myo");
     }
-    ~ImportFilesTest() override { fs::remove_all(folder); }
 
+    test::TempFolder folder;
     test::FakeServices services;
     App app;
-    fs::path folder;
 };
 
 TEST(RunLogTest, EachLineEndsWithALineEnd) {
@@ -48,8 +37,11 @@ TEST(RunLogTest, EachLineEndsWithALineEnd) {
     EXPECT_EQ(app.LogTxt, "\na\nb\n");
 }
 
-TEST_F(ImportFilesTest, ThePathIsBesideTheMYOBFile) {
-    EXPECT_EQ(app.ImportFilePath("KVChoat"), (folder / "KVChoat.txt").string());
+TEST_F(ImportFilesTest, TheFileLiesBesideTheMYOBFileAndKnowsItsName) {
+    auto file = app.makeFile("KVChoat", "");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Path(), (folder / "KVChoat.txt").string());
+    EXPECT_EQ(file->BaseName(), "KVChoat");
 }
 
 TEST_F(ImportFilesTest, TheHeaderIsWrittenWithItsCommasAsTabs) {
@@ -64,7 +56,7 @@ TEST_F(ImportFilesTest, TheHeaderIsWrittenWithItsCommasAsTabs) {
         auto file = app.makeFile("KVCards", header);
         ASSERT_NE(file, nullptr);
         file->Close();
-        EXPECT_EQ(Contents(folder / "KVCards.txt"), firstLine);
+        EXPECT_EQ(ReadAll(folder / "KVCards.txt"), firstLine);
     }
 }
 
@@ -77,7 +69,18 @@ TEST_F(ImportFilesTest, RowsFollowTheHeaderAndAnExistingFileIsReplaced) {
     ASSERT_NE(file, nullptr);
     file->WriteRow({"WIDGET", "12.50"});
     file->Close();
-    EXPECT_EQ(Contents(folder / "KVItems.txt"), "Code\tPrice\nWIDGET\t12.50\n");
+    EXPECT_EQ(ReadAll(folder / "KVItems.txt"), "Code\tPrice\nWIDGET\t12.50\n");
+}
+
+TEST_F(ImportFilesTest, CellsOfRowsAndOneLineTextsNeverCarryATabOrALineEnd) {
+    const std::vector<std::string> cells = {"Suite 2\tLevel 4", "1 High St\r\nPerth", "", "end\n"};
+    const std::string cleaned = "Suite 2 Level 4\t1 High St  Perth\t\tend ";
+    auto file = app.makeFile("KVCards", "");
+    ASSERT_NE(file, nullptr);
+    file->WriteRow(cells);
+    file->Close();
+    EXPECT_EQ(ReadAll(folder / "KVCards.txt"), cleaned + "\n");
+    EXPECT_EQ(OneLineText{cells}.Data(), cleaned);
 }
 
 TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
@@ -88,11 +91,22 @@ TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
 }
 
 TEST_F(ImportFilesTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
-    app.makeFile("KVJnl", "Date")->Close();
-    app.deleteFile("KVJnl");
+    auto file = app.makeFile("KVJnl", "Date");
+    ASSERT_NE(file, nullptr);
+    file->Close();
+    app.deleteFile(*file);
     EXPECT_FALSE(fs::exists(folder / "KVJnl.txt"));
-    app.deleteFile("KVJnl");
+    app.deleteFile(*file);
     EXPECT_TRUE(services.messages.empty());
+}
+
+TEST(NoMYOBFileTest, NoImportFilePathIsBuiltWithoutAnOpenMYOBFile) {
+    test::FakeServices services;
+    App app(services.AsServices());
+    EXPECT_THROW(app.makeFile("KVChoat", "Code"), NoMYOBFileError);
+    // A file that could not be opened leaves no path to build on either.
+    app.TheMYOBFile = MYOBFile::OpenPath("", app.services, app);
+    EXPECT_THROW(app.makeFile("KVChoat", "Code"), NoMYOBFileError);
 }
 
 } // namespace

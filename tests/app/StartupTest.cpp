@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
-#include <filesystem>
 
 #include "app/App.h"
 #include "app/ui/Startup.h"
@@ -11,11 +10,10 @@
 #include "inspector/Window1.h"
 #include "tests/app/CompanyFile.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Runs the converter; check runs once start-up is over (after the open event
 // and the late step), then the program is asked to quit.
@@ -39,8 +37,7 @@ std::vector<QWidget*> VisibleWindows() {
 }
 
 TEST(StartupTest, AChosenFileLeavesTheSettingsWindowAsTheOnlyVisibleWindow) {
-    fs::path folder = fs::temp_directory_path() / ("kv_startup_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    test::TempFolder folder;
     test::FakeServices services;
     services.chosenFile = (folder / "Clearwater Ltd.myo").string();
     myobw::WriteFile(test::SmallCompany(), *services.chosenFile);
@@ -66,7 +63,6 @@ TEST(StartupTest, AChosenFileLeavesTheSettingsWindowAsTheOnlyVisibleWindow) {
                 window->close();
     });
     EXPECT_EQ(exitCode, 7) << "the program ran until asked to quit";
-    fs::remove_all(folder);
 }
 
 TEST(StartupTest, CancellingTheOpenDialogEndsTheProgramWithExitCodeZero) {

@@ -16,8 +16,9 @@
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
 #include "tests/app/CompanyFile.h"
-#include "tests/app/FakeKorvane.h"
+#include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -29,9 +30,6 @@ class TestWindowTest : public ::testing::Test {
     TestWindowTest() : app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
         RegisterApp(&app);
-        folder = std::filesystem::temp_directory_path() /
-                 ("kv_settings_window_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         test::OpenCompanyFile(app, folder / "Clearwater Ltd.myo");
         korvane = std::make_shared<test::FakeKorvane>();
         app.kv = std::make_shared<KorvaneApplication>(korvane, services);
@@ -65,11 +63,9 @@ class TestWindowTest : public ::testing::Test {
     void Press() { QTest::mouseClick(window->bProcess(), Qt::LeftButton); }
     bool ConvertEnabled() const { return window->bProcess()->isEnabled(); }
 
-    ~TestWindowTest() override { std::filesystem::remove_all(folder); }
-
     test::FakeServices services;
     App app;
-    std::filesystem::path folder;
+    test::TempFolder folder;
     std::shared_ptr<test::FakeKorvane> korvane;
     std::unique_ptr<TestWindow> window;
     std::vector<std::string> stepsRun;
@@ -289,8 +285,8 @@ TEST_F(TestWindowTest, UsingTheOpenKorvaneFileNeedsAnOpenFile) {
 }
 
 TEST_F(TestWindowTest, UsingTheOpenKorvaneFileRunsWhenItHasAPlugInsFolder) {
-    korvane->answers = {{"platformdocumentpath", "/home/user/Books.kvn"},
-                        {"CustomPluginsPath", "home:user:Korvane Custom Plug-Ins:"}};
+    korvane->AnswerExpressions({{"platformdocumentpath", "/home/user/Books.kvn"},
+                                {"CustomPluginsPath", "home:user:Korvane Custom Plug-Ins:"}});
     window->CUseOpen()->click();
     ChooseMonth("Jun");
     Press();

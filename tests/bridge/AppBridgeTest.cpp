@@ -9,12 +9,14 @@
 
 #include "app/App.h"
 #include "bridge/KorvaneApplication.h"
+#include "bridge/MapLoaders.h"
 #include "bridge/ResourcesFolder.h"
 #include "platform/DateText.h"
 #include "platform/KorvanePath.h"
 #include "reader/MYOBFile.h"
-#include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -69,8 +71,11 @@ class AppBridgeTest : public ::testing::Test {
         fs::create_directories(plugins / "Scripts");
         fs::create_directories(plugins / "Import Maps");
     }
-    void WriteImportFile(const std::string& name) const {
-        std::ofstream(myobFolder / (name + ".txt")) << "a\tb\n";
+    // An import file holding "a<TAB>b", made as a step makes it.
+    std::unique_ptr<ImportFile> WriteImportFile(const std::string& name) {
+        auto file = app.makeFile(name, "a,b");
+        file->Close();
+        return file;
     }
     std::vector<const EventRequest*> Sent(const char* eventID) const {
         std::vector<const EventRequest*> found;
@@ -97,7 +102,9 @@ class AppBridgeTest : public ::testing::Test {
 // --- the import routine ----------------------------------------------------------
 
 TEST_F(AppBridgeTest, MissingImportFileLogsOneLineAndDoesNothingElse) {
-    app.KorvaneImport("KVCards", "map text", "cardXfer");
+    const auto file = WriteImportFile("KVCards");
+    fs::remove(file->Path());
+    EXPECT_FALSE(app.KorvaneImport(*file, {"cardXfer", "map text"}));
     EXPECT_EQ(app.LogTxt, "Cannot locate file: " + (myobFolder / "KVCards.txt").string() + "\n");
     EXPECT_TRUE(korvane->sent.empty());
     EXPECT_FALSE(fs::exists(plugins));
@@ -105,8 +112,7 @@ TEST_F(AppBridgeTest, MissingImportFileLogsOneLineAndDoesNothingElse) {
 
 TEST_F(AppBridgeTest, ImportFileWritesItsMapAndImportsSilently) {
     MakePluginsFolder();
-    WriteImportFile("KVJnl");
-    app.KorvaneImport("KVJnl", "journal map", "JnlXfer");
+    EXPECT_TRUE(app.KorvaneImport(*WriteImportFile("KVJnl"), {"JnlXfer", "journal map"}));
     EXPECT_EQ(ReadAll(plugins / "Import Maps" / "JnlXfer.impo"), "journal map");
     const auto imports = Sent("IMPO");
     ASSERT_EQ(imports.size(), 1u);
@@ -119,16 +125,16 @@ TEST_F(AppBridgeTest, ImportFileWritesItsMapAndImportsSilently) {
 
 TEST_F(AppBridgeTest, StockXferMapIsWrittenUnderTheNameTheCallerGives) {
     MakePluginsFolder();
-    WriteImportFile("KVStock");
-    app.KorvaneImport("KVStock", "stock map", "stockXfer");
+    app.KorvaneImport(*WriteImportFile("KVStock"), {"stockXfer", "stock map"});
     EXPECT_EQ(ReadAll(plugins / "Import Maps" / "stockXfer.impo"), "stock map");
     EXPECT_EQ(Sent("IMPO").at(0)->params.at(1).items.at(0).text, "stockXfer.impo");
 }
 
-TEST_F(AppBridgeTest, TextWithATabIsImportedAsDataWithoutAFile) {
+TEST_F(AppBridgeTest, OneLineTextIsImportedAsDataWithoutAFile) {
     MakePluginsFolder();
     const std::string text = "StockAdj\t1-1300\t5-1000";
-    app.KorvaneImport(text, "adj map", "StockAdjXfer");
+    EXPECT_TRUE(app.KorvaneImport(OneLineText{{"StockAdj", "1-1300", "5-1000"}},
+                                  {"StockAdjXfer", "adj map"}));
     const auto imports = Sent("IMPO");
     ASSERT_EQ(imports.size(), 1u);
     EXPECT_EQ(imports[0]->params,
@@ -138,8 +144,7 @@ TEST_F(AppBridgeTest, TextWithATabIsImportedAsDataWithoutAFile) {
 }
 
 TEST_F(AppBridgeTest, BuiltInMapWritesNoMapFile) {
-    WriteImportFile("KVChoat");
-    app.KorvaneImport("KVChoat", ":/Account", ":/Account");
+    EXPECT_TRUE(app.KorvaneImport(*WriteImportFile("KVChoat"), AccountMap()));
     EXPECT_FALSE(fs::exists(plugins));
     ASSERT_EQ(korvane->sent.size(), 1u);
     EXPECT_EQ(Sent("IMPO").at(0)->params.at(1).items.at(0).text, ":/Account");
@@ -147,11 +152,10 @@ TEST_F(AppBridgeTest, BuiltInMapWritesNoMapFile) {
 
 TEST_F(AppBridgeTest, FailedImportLogsTheErrorAndTheFirstLinesOfKorvanesLog) {
     MakePluginsFolder();
-    WriteImportFile("KVJnl");
     std::ofstream(plugins / "Scripts" / "Scripted Import Error Log.txt")
         << "Row 2: no account 9-9999\nRow 3: journal does not balance\n";
     importError = 1006;
-    app.KorvaneImport("KVJnl", "m", "JnlXfer");
+    EXPECT_FALSE(app.KorvaneImport(*WriteImportFile("KVJnl"), {"JnlXfer", "m"}));
     EXPECT_EQ(app.LogTxt, "Import Error in KVJnl, with map JnlXfer.impo: 1006  \n"
                           "\nRow 2: no account 9-9999\nRow 3: journal does not balance\n");
     EXPECT_FALSE(fs::exists(plugins / "Scripts" / "Scripted Import Error Log.txt"));
@@ -160,30 +164,27 @@ TEST_F(AppBridgeTest, FailedImportLogsTheErrorAndTheFirstLinesOfKorvanesLog) {
 TEST_F(AppBridgeTest, FailedImportWithoutALogAddsAnEmptyLine) {
     MakePluginsFolder();
     const std::string text = "Misc\t4-1000\t5-1000";
-    importError = -9999;
     korvane->answer = [inner = korvane->answer](const EventRequest& request) {
         if (request.eventID == "IMPO")
             return EventReply{"", kEventSendFailed, "AppleEvent send failed"};
         return inner(request);
     };
-    app.KorvaneImport(text, "m", ":/Build");
+    EXPECT_FALSE(app.KorvaneImport(OneLineText{{"Misc", "4-1000", "5-1000"}}, BuildMap()));
     EXPECT_EQ(app.LogTxt,
               "Import Error in " + text + ", with map :/Build: -9999  AppleEvent send failed\n\n");
 }
 
 TEST_F(AppBridgeTest, ErrorLogOutOfReachIsNamedInTheRunLog) {
     pluginsAnswer = "server@host:Plug-Ins";
-    WriteImportFile("KVCards");
     importError = 1006;
-    app.KorvaneImport("KVCards", "m", ":/Build");
+    app.KorvaneImport(*WriteImportFile("KVCards"), BuildMap());
     EXPECT_EQ(app.LogTxt, "Import Error in KVCards, with map :/Build: 1006  \n"
                           "\n -- unable to determine error on client\n");
 }
 
 TEST_F(AppBridgeTest, MapThatCannotBeWrittenStopsTheImport) {
-    WriteImportFile("KVItems");
     // Korvane has no document: no plug-ins folder can be found or made.
-    app.KorvaneImport("KVItems", "m", "itemXfer");
+    EXPECT_FALSE(app.KorvaneImport(*WriteImportFile("KVItems"), {"itemXfer", "m"}));
     EXPECT_EQ(app.LogTxt, "Import map creation failed: itemXfer\n");
     EXPECT_TRUE(Sent("IMPO").empty());
     EXPECT_EQ(services.messages.size(), 1u);

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "bridge/KorvaneApplication.h"
-#include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -197,9 +198,7 @@ TEST_F(BridgeTest, ExportOutputFileIsCheckedBeforeSending) {
     app.Export("x", "1", existing);
     ASSERT_EQ(korvane->sent.size(), 1u);
     EXPECT_EQ(korvane->sent[0].params.at(2), File("INFL", existing));
-    std::ifstream in(existing);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "kept");
+    EXPECT_EQ(test::ReadAll(existing), "kept");
 
     const std::string missing = (folder / "new.txt").string();
     app.Export("x", "1", missing);

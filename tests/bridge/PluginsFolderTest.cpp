@@ -6,8 +6,9 @@
 
 #include "bridge/KorvaneApplication.h"
 #include "platform/KorvanePath.h"
-#include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {

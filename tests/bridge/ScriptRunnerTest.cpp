@@ -5,7 +5,8 @@
 
 #include "bridge/ResourcesFolder.h"
 #include "bridge/ScriptRunner.h"
-#include "tests/bridge/FakeKorvane.h"
+#include "tests/support/FakeKorvane.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/KorvanePath.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
-#include "tests/bridge/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -59,18 +59,21 @@ class StandinIntegrationTest : public ::testing::Test {
 
     const fs::path& Folder() const { return standin.Folder(); }
     fs::path Plugins() const { return Folder() / "Korvane Custom Plug-Ins"; }
-    void WriteImportFile(const std::string& name, const std::string& header,
-                         const std::vector<std::string>& rows) const {
-        std::ofstream out(Folder() / (name + ".txt"), std::ios::binary);
-        out << header << "\n";
+    // The import file as a step writes it: the header, then rows in tab form.
+    std::unique_ptr<ImportFile> WriteImportFile(const std::string& name, const std::string& header,
+                                                const std::vector<std::string>& rows) {
+        auto file = app.makeFile(name, header);
         for (const std::string& row : rows)
-            out << row << "\n";
+            file->WriteLine(row);
+        file->Close();
+        return file;
     }
-    void ImportChart() {
-        WriteImportFile("KVChoat", kChartHeader,
-                        {"1-1100\tCheque Account\tBK\t\t*\t\t\t\t\t\t\t\t\t\t0",
-                         "4-1000\tSales\tIN\t\tG\t\tPL\t\t\t\t\t\t\t\t0"});
-        app.KorvaneImport("KVChoat", ":/Account", ":/Account");
+    bool ImportChart() {
+        return app.KorvaneImport(
+            *WriteImportFile("KVChoat", kChartHeader,
+                             {"1-1100\tCheque Account\tBK\t\t*\t\t\t\t\t\t\t\t\t\t0",
+                              "4-1000\tSales\tIN\t\tG\t\tPL\t\t\t\t\t\t\t\t0"}),
+            AccountMap());
     }
 
     FakeServices services;
@@ -99,23 +102,39 @@ TEST_F(StandinIntegrationTest, LocaleComesFromTheScript) {
 }
 
 TEST_F(StandinIntegrationTest, ChartAndBalancedJournalImportSilently) {
-    ImportChart();
-    WriteImportFile("KVJnl", kJournalHeader,
-                    {"30/06/2011\tJune from MYOB for month ending 30/06/2011\t1-1100\t250.00\tJune",
-                     "30/06/2011\tJune from MYOB for month ending 30/06/2011\tPL\t-250\tJune"});
-    app.KorvaneImport("KVJnl", JnlXfer(), "JnlXfer");
+    EXPECT_TRUE(ImportChart());
+    EXPECT_TRUE(app.KorvaneImport(
+        *WriteImportFile(
+            "KVJnl", kJournalHeader,
+            {"30/06/2011\tJune from MYOB for month ending 30/06/2011\t1-1100\t250.00\tJune",
+             "30/06/2011\tJune from MYOB for month ending 30/06/2011\tPL\t-250\tJune"}),
+        JnlXfer()));
     EXPECT_EQ(app.LogTxt, "");
     EXPECT_EQ(app.kv->Lookup("1-1100", "account.code"), "1-1100");
-    EXPECT_EQ(ReadAll(Plugins() / "Import Maps" / "JnlXfer.impo"), JnlXfer());
-    EXPECT_FALSE(JnlXfer().empty());
+    EXPECT_EQ(app.kv->Lookup("june FROM MYOB for month ending 30/06/2011", "journal.memo"),
+              "June from MYOB for month ending 30/06/2011");
+    EXPECT_EQ(app.kv->Lookup("July from MYOB for month ending 31/07/2011", "journal.memo"), "");
+    EXPECT_EQ(ReadAll(Plugins() / "Import Maps" / "JnlXfer.impo"), JnlXfer().text);
+    EXPECT_FALSE(JnlXfer().text.empty());
+}
+
+TEST_F(StandinIntegrationTest, OneLineTextImportAnswersWhetherKorvaneTookIt) {
+    ASSERT_TRUE(ImportChart());
+    EXPECT_TRUE(app.KorvaneImport(OneLineText{{"StockAdj", "1-1100", "4-1000"}}, StockAdjXfer()));
+    EXPECT_EQ(app.LogTxt, "");
+    EXPECT_FALSE(app.KorvaneImport(OneLineText{{"Misc", "9-9999", "4-1000"}}, StockAdjXfer()));
+    EXPECT_TRUE(app.LogTxt.starts_with(
+        "Import Error in Misc\t9-9999\t4-1000, with map StockAdjXfer.impo: 1006  \n"))
+        << app.LogTxt;
 }
 
 TEST_F(StandinIntegrationTest, RejectedImportLogsTheErrorAndKorvanesProblemLines) {
     ImportChart();
-    WriteImportFile("KVJnl", kJournalHeader,
-                    {"30/06/2011\tJune\t1-1100\t250.00\tJune",
-                     "30/06/2011\tJune\t9-9999\t-250\tJune", "31/07/2011\tJuly\t4-1000\t10\tJuly"});
-    app.KorvaneImport("KVJnl", JnlXfer(), "JnlXfer");
+    EXPECT_FALSE(app.KorvaneImport(*WriteImportFile("KVJnl", kJournalHeader,
+                                                    {"30/06/2011\tJune\t1-1100\t250.00\tJune",
+                                                     "30/06/2011\tJune\t9-9999\t-250\tJune",
+                                                     "31/07/2011\tJuly\t4-1000\t10\tJuly"}),
+                                   JnlXfer()));
     const std::vector<std::string> lines = Split(app.LogTxt, "\n");
     ASSERT_GE(lines.size(), 4u) << app.LogTxt;
     EXPECT_EQ(lines[0], "Import Error in KVJnl, with map JnlXfer.impo: 1006  ");
@@ -139,7 +158,7 @@ TEST_F(StandinIntegrationTest, KorvaneThatQuitFailsEveryRequestAsSendFailed) {
                               "`: Script MakeKorvaneFile1.scpt failed: Korvane error -9999: "
                               "AppleEvent send failed\n");
     app.LogTxt.clear();
-    ImportChart();
+    EXPECT_FALSE(ImportChart());
     EXPECT_EQ(app.LogTxt,
               "Import Error in KVChoat, with map :/Account: -9999  AppleEvent send failed\n\n");
 }
@@ -151,8 +170,8 @@ class FailingMapTest : public StandinIntegrationTest {
 
 TEST_F(FailingMapTest, InjectedImportFailureReachesTheRunLog) {
     EXPECT_TRUE(fs::is_regular_file(Folder() / "Books.korvane"));
-    WriteImportFile("KVCards", "code\tname", {"ACME01\tAcme"});
-    app.KorvaneImport("KVCards", cardXfer(), "cardXfer");
+    EXPECT_FALSE(
+        app.KorvaneImport(*WriteImportFile("KVCards", "code,name", {"ACME01\tAcme"}), cardXfer()));
     EXPECT_EQ(app.LogTxt, "Import Error in KVCards, with map cardXfer.impo: 1006  \n"
                           "\nImport with map cardXfer.impo refused (injected fault)\n");
 }

@@ -87,6 +87,26 @@ TEST_F(Answers, LookupAnswersAccountCodesAndProductAccounts) {
     EXPECT_EQ(Eval("Lookup(`NOSUCH`, `Product.StockAcct`)").directObject, "");
 }
 
+TEST_F(Answers, LookupFindsAJournalLineByItsMemo) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    EXPECT_EQ(Eval("Lookup(`Opening balances`, `journal.memo`)").directObject, "");
+    ASSERT_EQ(ImportFile(std::string(kChartHeader) + ChartRow("11110", "Bank", "BK", "*") +
+                             ChartRow("41000", "Sales", "IN", "FRE", "PL"),
+                         ":/Account")
+                  .error,
+              0);
+    WriteMap("Journal.impo",
+             "record journal\nheader no\ndate = 1\nmemo = 2\naccount = 3\namount = 4\n");
+    ASSERT_EQ(ImportFile("1/7/10\tOpening balances\t11110\t100\n"
+                         "1/7/10\tOpening balances\t41000\t-100\n",
+                         "Journal.impo")
+                  .error,
+              0);
+    EXPECT_EQ(Eval("Lookup(`opening BALANCES`, `journal.memo`)").directObject, "Opening balances");
+    EXPECT_EQ(Eval("Lookup(`Opening`, `journal.memo`)").directObject, "");
+    EXPECT_EQ(Eval("Lookup(`x' OR '1'='1`, `journal.memo`)").directObject, "");
+}
+
 TEST_F(Answers, OnlyTheKnownExpressionFormsAreEvaluated) {
     ASSERT_EQ(MakeDocument(document_).error, 0);
     const char* refused[] = {
@@ -109,6 +129,7 @@ TEST_F(Answers, OnlyTheKnownExpressionFormsAreEvaluated) {
 
 TEST_F(Answers, LookupNeedsAnOpenDocument) {
     EXPECT_EQ(Eval("Lookup(`PL`, `account.code`)").error, kErrNoDocument);
+    EXPECT_EQ(Eval("Lookup(`Opening`, `journal.memo`)").error, kErrNoDocument);
 }
 
 TEST_F(Answers, MakeNewHoldsTheSeededCodesAndStartsAfreshAtTheSamePath) {

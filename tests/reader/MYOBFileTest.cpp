@@ -8,6 +8,7 @@
 
 #include "ReaderFixture.h"
 #include "reader/ReaderErrors.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv::testing {
 namespace {
@@ -204,7 +205,8 @@ TEST_F(MYOBFileTest, IsAtoZTakesLettersOnly) {
 }
 
 TEST_F(MYOBFileTest, OpensAPathReadOnlyOrNothingWithoutAMessage) {
-    auto path = std::filesystem::temp_directory_path() / "reader-open-test.myo";
+    kv::test::TempFolder folder;
+    auto path = folder / "reader-open-test.myo";
     myobw::WriteFile(TwoTables(), path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     auto file = MYOBFile::OpenPath(path.string(), services, log);
@@ -221,7 +223,8 @@ TEST_F(MYOBFileTest, OpensAPathReadOnlyOrNothingWithoutAMessage) {
 }
 
 TEST_F(MYOBFileTest, DialogRouteAsksForTheFileAndEmptiesTheFolderWhenNothingOpened) {
-    auto path = std::filesystem::temp_directory_path() / "reader-dialog-test.myo";
+    kv::test::TempFolder folder;
+    auto path = folder / "reader-dialog-test.myo";
     myobw::WriteFile(TwoTables(), path);
     dialog.path = path.string();
     MYOBFile chosen(services, log);
@@ -239,13 +242,12 @@ TEST_F(MYOBFileTest, DialogRouteAsksForTheFileAndEmptiesTheFolderWhenNothingOpen
     EXPECT_FALSE(cancelled.IsOpen());
 
     Bytes notMyob(64, 0);
-    auto junk = std::filesystem::temp_directory_path() / "reader-dialog-junk.myo";
+    auto junk = folder / "reader-dialog-junk.myo";
     std::ofstream(junk, std::ios::binary).write(reinterpret_cast<const char*>(notMyob.data()), 64);
     dialog.path = junk.string();
     MYOBFile unreadable(services, log);
     EXPECT_EQ(unreadable.FileFolder, "") << "no pointers block: opening failed";
     EXPECT_EQ(messages.shown.back(), kNoPointersBlock);
-    std::filesystem::remove(junk);
 }
 
 // Every cut of a valid file opens or fails cleanly, and every table, record

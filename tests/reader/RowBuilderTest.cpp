@@ -13,9 +13,9 @@ class RowBuilderTest : public ReaderTest {
         myobw::Table addr;
         addr.name = "addr";
         addr.fields = {Field::Id(), Field::Text("String1"), Field::Text("City"),
-                       Field::UInt16("Last")};
-        addr.records = {
-            myobw::Record{std::int64_t{5}, "1 High St\r\nSuite 2", "Perth", std::int64_t{9}}};
+                       Field::FixedText("State", 4), Field::UInt16("Last")};
+        addr.records = {myobw::Record{std::int64_t{5}, "1 High St\r\nSuite 2", "Perth\tWA", "NSW",
+                                      std::int64_t{9}}};
         file = Open(addr);
         table = file->GetTable("addr");
     }
@@ -31,8 +31,8 @@ TEST_F(RowBuilderTest, HeadingsNameTableAndFieldWithAColumnPerLine) {
 }
 
 TEST_F(RowBuilderTest, FoundRecordGivesItsValuesIncludingTheLastField) {
-    EXPECT_EQ(table->AppendFields(5, {1, 2, 3, 2}, false),
-              "1 High St\tSuite 2\t\tPerth\t9\tPerth\t");
+    EXPECT_EQ(table->AppendFields(5, {1, 2, 4, 2}, false),
+              "1 High St\tSuite 2\t\tPerth\tWA\t9\tPerth\tWA\t");
 }
 
 TEST_F(RowBuilderTest, NoRecordGivesEmptyCells) {
@@ -46,6 +46,27 @@ TEST_F(RowBuilderTest, NoChosenFieldGivesTheEmptyTextButStillMovesToTheRecord) {
     EXPECT_EQ(table->AppendFields(5, {}, false), "");
     EXPECT_EQ(table->RecordID, 5);
     EXPECT_EQ(table->AppendFields(5, {}, true), "");
+}
+
+using Cells = std::vector<std::string>;
+
+TEST_F(RowBuilderTest, CellsGiveAMultiLineFieldOneCellPerPartInEveryMode) {
+    EXPECT_EQ(table->AppendFieldCells(0, {2, 1}, true),
+              (Cells{"addr.City", "addr.String1", "addr.String1.2", "addr.String1.3"}));
+    EXPECT_EQ(table->AppendFieldCells(5, {2, 1}, false),
+              (Cells{"Perth\tWA", "1 High St", "Suite 2", ""}))
+        << "a tab inside a one-column value stays for the row writer to clean";
+    EXPECT_EQ(table->AppendFieldCells(0, {2, 1}, false), (Cells{"", "", "", ""}));
+}
+
+TEST_F(RowBuilderTest, MultiLineCellsLineUpWithTheHeadingsWhateverTheValueHolds) {
+    // A fixed text holds no tab-separated parts: its value fills the first cell.
+    table->Fields[3]->MultiLine = 2;
+    table->Fields[2]->MultiLine = 1; // the reader then joins "Perth" and "WA" with a blank
+    EXPECT_EQ(table->AppendFieldCells(5, {3, 2}, false), (Cells{"NSW", "", "Perth WA"}));
+    EXPECT_EQ(table->AppendFieldCells(0, {3, 2}, true),
+              (Cells{"addr.State", "addr.State.2", "addr.City"}));
+    EXPECT_EQ(table->AppendFields(5, {3, 2}, false), "NSW\t\tPerth WA\t");
 }
 
 } // namespace

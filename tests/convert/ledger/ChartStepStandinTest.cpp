@@ -2,71 +2,23 @@
 // company: what reaches the Korvane document.
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include "LedgerFixture.h"
-#include "SampleCompany.h"
-#include "StandinProcess.h"
-#include "bridge/KorvaneApplication.h"
-#include "platform/DateText.h"
 #include "reader/MYOBFile.h"
+#include "reader/MYOBTable.h"
+#include "tests/convert/support/StandinStepTest.h"
 
 namespace kv::test {
 namespace {
 
-// The Korvane document, read with SQLite as any tool would.
-class KorvaneDocument {
-  public:
-    explicit KorvaneDocument(const std::filesystem::path& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
-    }
-    ~KorvaneDocument() { sqlite3_close(db_); }
-    KorvaneDocument(const KorvaneDocument&) = delete;
-    KorvaneDocument& operator=(const KorvaneDocument&) = delete;
-
-    // The rows of a query as texts.
-    std::vector<std::vector<std::string>> Query(const char* sql) {
-        std::vector<std::vector<std::string>> rows;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
-            return rows;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const unsigned char* text = sqlite3_column_text(statement, i);
-                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
-class ChartStepStandinTest : public ::testing::Test {
+class ChartStepStandinTest : public StandinStepTest {
   protected:
-    explicit ChartStepStandinTest(const StandinOptions& options = {})
-        : standin(options), app(services.AsServices()) {
-        SetDateLocale({DateOrder::DayMonthYear, '/'});
-        app.kv = std::make_shared<KorvaneApplication>(standin.Transport(), services);
-        const std::filesystem::path myobFile = folder.Path() / "Sample Company.myo";
-        myobw::WriteFile(sample::SampleCompany(), myobFile);
-        app.TheMYOBFile = MYOBFile::OpenPath(myobFile.string(), app.services, app);
-        app.MYOBEndDate = Date(2011, 6, 30);
-    }
-
-    bool RunChartStep() {
-        return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
+    explicit ChartStepStandinTest(const StandinOptions& options = {}) : StandinStepTest(options) {
+        OpenSample();
     }
 
     // The codes of the accounts that have a place in the chart (a parent).
@@ -79,19 +31,14 @@ class ChartStepStandinTest : public ::testing::Test {
                 codes.insert(app.AccountIDX.Value(chacc->Fields.front()->FieldValue()));
         return codes;
     }
-
-    TempFolder folder;
-    StandinProcess standin;
-    FakeServices services;
-    App app;
-    RecordingStatus status;
 };
 
 TEST_F(ChartStepStandinTest, DocumentHoldsEveryAccountAndBalancedHistory) {
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(app.LogTxt, "");
 
-    KorvaneDocument document(folder.Path() / "Sample Company.korvane");
+    EXPECT_EQ(DocumentPath(), folder.Path() / "Sample Company.korvane");
+    KorvaneDocument document(DocumentPath());
     std::set<std::string> accounts;
     for (const auto& row : document.Query("SELECT code FROM account"))
         accounts.insert(row.at(0));
@@ -117,6 +64,30 @@ TEST_F(ChartStepStandinTest, DocumentHoldsEveryAccountAndBalancedHistory) {
     EXPECT_EQ(app.GSTPaidAcct, "GSTPAID");
 }
 
+TEST_F(ChartStepStandinTest, SecondConversionIntoTheSameOpenFileImportsNothing) {
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+    const int journalLines = KorvaneDocument(DocumentPath()).Count("journal_line");
+    const int accounts = KorvaneDocument(DocumentPath()).Count("account");
+    ASSERT_GT(journalLines, 0);
+
+    app.UseOpenKVFile = true;
+    EXPECT_FALSE(RunLedgerSteps());
+    EXPECT_EQ(app.LogTxt, "This Korvane file already holds the balances of this MYOB file: "
+                          "nothing was imported\n");
+    KorvaneDocument document(DocumentPath());
+    EXPECT_EQ(document.Count("journal_line"), journalLines);
+    EXPECT_EQ(document.Count("account"), accounts);
+}
+
+TEST_F(ChartStepStandinTest, FreshOpenFileConverts) {
+    // The tax-code step makes the file; the chart step then takes it as the open one.
+    ASSERT_TRUE(app.MakeTestFileForTaxCodes()) << app.LogTxt;
+    app.UseOpenKVFile = true;
+    ASSERT_TRUE(app.ProcessChartofAccounts(status)) << app.LogTxt;
+    EXPECT_EQ(app.LogTxt, "");
+    EXPECT_GT(KorvaneDocument(DocumentPath()).Count("journal_line"), 0);
+}
+
 class RefusedJournalTest : public ChartStepStandinTest {
   protected:
     RefusedJournalTest() : ChartStepStandinTest(Refusing("JnlXfer")) {}
@@ -128,10 +99,10 @@ class RefusedJournalTest : public ChartStepStandinTest {
 };
 
 TEST_F(RefusedJournalTest, RefusedJournalIsLoggedAndTheStepStillSucceeds) {
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_NE(app.LogTxt.find("Import Error in KVJnl, with map JnlXfer.impo"), std::string::npos)
         << app.LogTxt;
-    KorvaneDocument document(folder.Path() / "Sample Company.korvane");
+    KorvaneDocument document(DocumentPath());
     EXPECT_EQ(document.Query("SELECT COUNT(*) FROM journal_line").at(0).at(0), "0");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVJnl.txt"));
 }

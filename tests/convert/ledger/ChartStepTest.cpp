@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "LedgerFixture.h"
+#include "app/MYOBFilePath.h"
+#include "tests/convert/support/StepTest.h"
 
 namespace kv::test {
 namespace {
-
-using Row = std::vector<std::string>;
 
 // A chart with every kind of account the step treats apart, and one history
 // year (year end 30 June 2011) with activity in several periods.
@@ -116,23 +115,11 @@ Row JournalRow(std::string period, std::string date, std::string account, std::s
     return {date, period + " from MYOB for month ending " + date, account, amount, period};
 }
 
-class ChartStepTest : public LedgerTest {
-  protected:
-    // The run's first two steps, as the run calls them.
-    bool RunChartStep() {
-        return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
-    }
-
-    static void ExpectRows(const std::vector<Row>& actual, const std::vector<Row>& expected) {
-        ASSERT_EQ(actual.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(actual[i], expected[i]) << "row " << i;
-    }
-};
+class ChartStepTest : public StepTest {};
 
 TEST_F(ChartStepTest, ChartFileHoldsEveryAccountWithAParentExceptExchangeAccounts) {
     Open(SmallCompany());
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     ExpectRows(Rows(korvane->ImportWith(":/Account").data),
                {
                    {"acctCode", "name", "type", "deptgroup", "taxcode", "cat", "PL", "AcctsCode",
@@ -153,7 +140,7 @@ TEST_F(ChartStepTest, ChartFileHoldsEveryAccountWithAParentExceptExchangeAccount
 
 TEST_F(ChartStepTest, JournalBooksEachPeriodOfPostableAccountsAndBalancesItOnPL) {
     Open(SmallCompany());
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(korvane->imports.back().mapName, "JnlXfer.impo");
     ExpectRows(Rows(korvane->ImportWith("JnlXfer.impo").data),
                {
@@ -184,7 +171,7 @@ TEST_F(ChartStepTest, JournalBooksEachPeriodOfPostableAccountsAndBalancesItOnPL)
 
 TEST_F(ChartStepTest, RunIndexesAndControlAccountsForTheLaterSteps) {
     Open(SmallCompany());
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
 
     ASSERT_EQ(app.AccountIDX.Count(), 14u);
     EXPECT_EQ(app.AccountIDX.Value("1"), "10000");
@@ -226,7 +213,7 @@ TEST_F(ChartStepTest, FirstControlAccountReadWinsButOnlyADetailAccountHoldsTheSt
          .header = true},
     };
     Open(company);
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(app.ARAccountCode, "11100");
     EXPECT_EQ(app.StockAccountCode, "11310");
     EXPECT_EQ(app.APAccountCode, "22100");
@@ -237,7 +224,7 @@ TEST_F(ChartStepTest, WithoutPostableAccountsTheJournalIsEmptyAndTheLastRowCheck
     for (Account& account : company.accounts)
         account.postable = false;
     Open(company);
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(Rows(korvane->ImportWith("JnlXfer.impo").data).size(), 1u);
     EXPECT_EQ(app.CurrPerEndDateStr, "30/06/2010");
     ASSERT_FALSE(korvane->lookups.empty());
@@ -248,7 +235,7 @@ TEST_F(ChartStepTest, EmptyChartGivesHeaderOnlyFilesAndEmptyIndexes) {
     Company company = SmallCompany();
     company.accounts.clear();
     Open(company);
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(Rows(korvane->ImportWith(":/Account").data).size(), 1u);
     EXPECT_EQ(Rows(korvane->ImportWith("JnlXfer.impo").data).size(), 1u);
     EXPECT_TRUE(app.AccountIDX.Empty());
@@ -261,7 +248,7 @@ TEST_F(ChartStepTest, EmptyChartGivesHeaderOnlyFilesAndEmptyIndexes) {
 TEST_F(ChartStepTest, KorvaneFileStartsTwoYearsBeforeTheYearEndAndRunsToTheLastValidDate) {
     Open(SmallCompany());
     services.now = Date(2011, 7, 10, 9, 0); // before the month after the history
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     ASSERT_EQ(korvane->madeFiles.size(), 2u);
     EXPECT_EQ(korvane->madeFiles[1].balanceDate, "30/06/2009");
     EXPECT_EQ(korvane->madeFiles[1].currentPeriod, "31/07/2011");
@@ -270,13 +257,13 @@ TEST_F(ChartStepTest, KorvaneFileStartsTwoYearsBeforeTheYearEndAndRunsToTheLastV
 
 TEST_F(ChartStepTest, LeapDayYearEndGivesTheLastDayOfFebruaryTwoYearsBack) {
     Open(SmallCompany(), Date(2012, 2, 29));
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(korvane->madeFiles.back().balanceDate, "28/02/2010");
 }
 
 TEST_F(ChartStepTest, ImportIsCheckedByTheLastPostableAccountInTheChart) {
     Open(SmallCompany());
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     // Suspense (69999) is postable and last, but has no chart row.
     ASSERT_FALSE(korvane->lookups.empty());
     EXPECT_EQ(korvane->lookups.front(), "66200");
@@ -285,7 +272,7 @@ TEST_F(ChartStepTest, ImportIsCheckedByTheLastPostableAccountInTheChart) {
 // The bank account with an unknown tax code gets "*" and no warning.
 TEST_F(ChartStepTest, UnknownTaxCodeIsExemptWithOneWarningNamingTheAccount) {
     Open(SmallCompany());
-    ASSERT_TRUE(RunChartStep());
+    ASSERT_TRUE(RunLedgerSteps());
     ASSERT_EQ(LogLines().size(), 1u) << app.LogTxt;
     EXPECT_NE(LogLines()[0].find("66200"), std::string::npos) << app.LogTxt;
 }
@@ -294,7 +281,7 @@ TEST_F(ChartStepTest, FileWithoutExchangeAccountsEntersNoEmptyKey) {
     Company company = SmallCompany();
     company.withExchangeField = false;
     Open(company);
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_FALSE(app.AccountIDX.HasKey(""));
     EXPECT_EQ(app.AccountIDX.Count(), 14u);
     EXPECT_EQ(app.AccountIDX.Value("12"), "11121");
@@ -320,7 +307,7 @@ TEST_F(ChartStepTest, TaxControlAccountsFollowTheKorvaneFile) {
         korvane->accounts = c.accounts;
         korvane->madeFiles.clear();
         Open(SmallCompany());
-        ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+        ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
         EXPECT_EQ(app.GSTPaidAcct, c.paid);
         EXPECT_EQ(app.GSTRecAcct, c.received);
         EXPECT_EQ(app.LogTxt.find("Unknown tax control accounts for locale A\n") !=
@@ -330,16 +317,30 @@ TEST_F(ChartStepTest, TaxControlAccountsFollowTheKorvaneFile) {
     }
 }
 
-TEST_F(ChartStepTest, SecondRunRebuildsTheIndexesButKeepsTheControlAccounts) {
+TEST_F(ChartStepTest, SecondRunRebuildsTheIndexesAndTheControlAccounts) {
     Open(SmallCompany());
     app.AccountIDX.Set("500", "19999");
     app.SalesAccts.Set("500", "49999");
     app.ARAccountCode = "19999";
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_FALSE(app.AccountIDX.HasKey("500"));
     EXPECT_FALSE(app.SalesAccts.HasKey("500"));
-    EXPECT_EQ(app.ARAccountCode, "19999");
+    EXPECT_EQ(app.ARAccountCode, "11200");
     EXPECT_EQ(app.APAccountCode, "22200");
+}
+
+TEST_F(ChartStepTest, SecondRunOnAChartWithoutControlAccountsLeavesThemEmpty) {
+    Open(SmallCompany());
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+    ASSERT_EQ(app.StockAccountCode, "11300");
+
+    Company company;
+    company.accounts = {{.id = 1, .number = 1110, .name = "Cheque Account", .subType = 1}};
+    Open(company);
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+    EXPECT_EQ(app.ARAccountCode, "");
+    EXPECT_EQ(app.APAccountCode, "");
+    EXPECT_EQ(app.StockAccountCode, "");
 }
 
 TEST_F(ChartStepTest, NoPostableActivityLeavesTheJournalHeaderAndTheOpeningDate) {
@@ -347,7 +348,7 @@ TEST_F(ChartStepTest, NoPostableActivityLeavesTheJournalHeaderAndTheOpeningDate)
     for (Account& account : company.accounts)
         account.activity.clear();
     Open(company);
-    ASSERT_TRUE(RunChartStep()) << app.LogTxt;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
     EXPECT_EQ(Rows(korvane->ImportWith("JnlXfer.impo").data).size(), 1u);
     EXPECT_EQ(app.CurrPerEndDateStr, "30/06/2010");
 }
@@ -372,15 +373,15 @@ TEST_F(ChartStepTest, NoKorvaneFileStopsTheRunAndLeavesBothFilesComplete) {
     korvane->makeFileError = 1007;
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
     EXPECT_TRUE(korvane->imports.empty());
-    EXPECT_EQ(Rows(FileText(FileBeside("KVChoat.txt"))).size(), 12u);
-    EXPECT_EQ(Rows(FileText(FileBeside("KVJnl.txt"))).size(), 18u);
+    EXPECT_EQ(Rows(ReadAll(FileBeside("KVChoat.txt"))).size(), 12u);
+    EXPECT_EQ(Rows(ReadAll(FileBeside("KVJnl.txt"))).size(), 18u);
     EXPECT_EQ(app.CurrPerEndDateStr, "31/07/2011");
     EXPECT_TRUE(app.LastValidDate.has_value());
 }
 
 TEST_F(ChartStepTest, MissingChartTableStopsTheRunWithOneLineNamingIt) {
     Company company = SmallCompany();
-    company.withChacc = false;
+    company.missingTables = {"chacc"};
     Open(company);
     ASSERT_TRUE(app.MakeTestFileForTaxCodes());
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
@@ -406,6 +407,76 @@ TEST_F(ChartStepTest, JournalFileThatCannotBeMadeEndsTheStepWithFalse) {
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVJnl.txt"}));
     EXPECT_EQ(korvane->madeFiles.size(), 1u); // only the tax-code step's
+    EXPECT_TRUE(korvane->imports.empty());
+}
+
+// --- a Korvane file already open ----------------------------------------------
+
+// The first journal line SmallCompany writes: its opening balances.
+constexpr const char* kFirstDescription = "Pre_Activity from MYOB for month ending 30/06/2010";
+
+TEST_F(ChartStepTest, OpenKorvaneFileHoldingThisHistoryGetsNothingImported) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> journal; // the descriptions the open file holds
+        bool converts;
+    };
+    const Case cases[] = {
+        {"a fresh file", {}, true},
+        {"another company's history", {"Pre_Activity from MYOB for month ending 30/06/2008"}, true},
+        {"this company's history",
+         {"Activity00 from MYOB for month ending 31/07/2010",
+          "pre_activity FROM MYOB for month ending 30/06/2010"},
+         false},
+    };
+    // The open file has its plug-ins folder, where the journal's map goes.
+    std::filesystem::create_directories(FileBeside("Korvane Custom Plug-Ins") / "Import Maps");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(SmallCompany());
+        app.LogTxt.clear();
+        app.UseOpenKVFile = true;
+        korvane->imports.clear();
+        korvane->journalLookups.clear();
+        korvane->journalDescriptions = c.journal;
+        EXPECT_EQ(RunLedgerSteps(), c.converts) << app.LogTxt;
+        EXPECT_EQ(korvane->journalLookups, std::vector<std::string>{kFirstDescription});
+        EXPECT_TRUE(korvane->madeFiles.empty());
+        if (c.converts) {
+            EXPECT_TRUE(korvane->Imported("JnlXfer.impo"));
+            continue;
+        }
+        EXPECT_EQ(LogLines().back(), "This Korvane file already holds the balances of this MYOB "
+                                     "file: nothing was imported");
+        EXPECT_TRUE(korvane->imports.empty());
+        EXPECT_FALSE(std::filesystem::exists(FileBeside("KVChoat.txt")));
+        EXPECT_FALSE(std::filesystem::exists(FileBeside("KVJnl.txt")));
+    }
+}
+
+TEST_F(ChartStepTest, KorvaneIsNotAskedForTheHistoryOfANewFileOrOfAnEmptyJournal) {
+    Open(SmallCompany());
+    korvane->journalDescriptions = {kFirstDescription};
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+    EXPECT_TRUE(korvane->journalLookups.empty());
+
+    Company company = SmallCompany();
+    for (Account& account : company.accounts)
+        account.activity.clear();
+    Open(company);
+    app.UseOpenKVFile = true;
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+    EXPECT_TRUE(korvane->journalLookups.empty());
+}
+
+// --- without a MYOB file ---------------------------------------------------------
+
+TEST_F(ChartStepTest, RunWithoutAMYOBFileStopsAtTheStepBoundaryWithoutBuildingAPath) {
+    app.MYOBEndDate = Date(2011, 6, 30);
+    app.ProcessAll(status);
+    EXPECT_EQ(app.LogTxt, "Run stopped in MakeTestFileForTaxCodes: no MYOB file is open\n");
+    EXPECT_THROW(app.ProcessChartofAccounts(status), NoMYOBFileError);
+    EXPECT_TRUE(korvane->madeFiles.empty());
     EXPECT_TRUE(korvane->imports.empty());
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LedgerFixture.h"
 #include "convert/ledger/TaxCodes.h"
+#include "tests/convert/support/StepTest.h"
 
 namespace kv::test {
 namespace {
@@ -25,7 +25,7 @@ TEST(TargetTaxCodes, TheFirstKnownWholeCodeDecides) {
     }
 }
 
-class TaxCodeStepTest : public LedgerTest {};
+class TaxCodeStepTest : public StepTest {};
 
 TEST_F(TaxCodeStepTest, MakesTheKorvaneFileTodayAndReadsItsTaxCodes) {
     Open({});
@@ -41,14 +41,30 @@ TEST_F(TaxCodeStepTest, MakesTheKorvaneFileTodayAndReadsItsTaxCodes) {
 }
 
 TEST_F(TaxCodeStepTest, AFailedExportIsLoggedBeforeTheDefaultCodesAreUsed) {
-    Open({});
-    korvane->exportError = 1003;
-    ASSERT_TRUE(app.MakeTestFileForTaxCodes());
-    EXPECT_EQ(app.TaxCodeExempt, "E");
-    EXPECT_EQ(app.TaxCodeStd, "G");
-    const std::vector<std::string> log = LogLines();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("1003"), std::string::npos) << log[0];
+    struct Case {
+        std::int64_t error;
+        const char* text; // from the transport; Korvane's own errors carry none
+        const char* line;
+    };
+    const Case cases[] = {
+        {1003, "",
+         "Could not read the tax codes of the Korvane file: error 1003; using the default tax "
+         "codes"},
+        {-1712, "AppleEvent timed out",
+         "Could not read the tax codes of the Korvane file: error -1712 AppleEvent timed out; "
+         "using the default tax codes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Open({});
+        app.LogTxt.clear();
+        korvane->exportError = c.error;
+        korvane->exportErrorText = c.text;
+        ASSERT_TRUE(app.MakeTestFileForTaxCodes());
+        EXPECT_EQ(app.TaxCodeExempt, "E");
+        EXPECT_EQ(app.TaxCodeStd, "G");
+        EXPECT_EQ(LogLines(), std::vector<std::string>{c.line});
+    }
 }
 
 TEST_F(TaxCodeStepTest, NoKorvaneFileStopsTheRunAndKeepsTheCodes) {
@@ -92,7 +108,7 @@ TEST_F(TaxCodeStepTest, CurrenciesKeepTheirFieldTextsJoinedByAt) {
 
 TEST_F(TaxCodeStepTest, MissingTablesAreLoggedOnceAndCountAsEmpty) {
     Company company;
-    company.withTxcod = company.withCurcy = false;
+    company.missingTables = {"txcod", "curcy"};
     Open(company);
     app.TaxCodeExempt = "E";
     app.CurrencyIDX.Set("3", "stale");

@@ -2,12 +2,11 @@
 // finds the directory, the definitions and the index chain. The reader's tests
 // check the rest by reading what the writer wrote.
 #include "MyobWriter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace myobw {
@@ -273,13 +272,12 @@ TEST(MyobWriter, FileOnDiskHoldsTheSameBytesAndGeneratedRecordsFollowListedOnes)
     table.index.entriesPerBlock = 255;
     spec.tables.push_back(table);
     spec.truncateTo = 5000;
-    const auto path = std::filesystem::temp_directory_path() / "myob_writer_test.myo";
+    kv::test::TempFolder folder;
+    const auto path = folder / "myob_writer_test.myo";
     Layout layout;
     WriteFile(spec, path, &layout);
-    std::ifstream in(path, std::ios::binary);
-    Bytes onDisk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(path);
-    EXPECT_EQ(onDisk, WriteBytes(spec));
+    const std::string onDisk = kv::test::ReadAll(path);
+    EXPECT_EQ(Bytes(onDisk.begin(), onDisk.end()), WriteBytes(spec));
     EXPECT_EQ(layout.tables[0].recordOffsets.size(), 302u);
     EXPECT_EQ(layout.tables[0].blocks.size(), 2u);
 }

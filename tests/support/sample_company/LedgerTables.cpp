@@ -1,17 +1,15 @@
-// The ledger tables of the sample company: the chart of accounts with two
+// The ledger records of the sample company: the chart of accounts with two
 // years of monthly history, the tax codes and the currencies.
 #include "SampleCompany.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace sample {
 namespace {
 
-using myobw::Field;
-using myobw::Record;
-using myobw::Table;
-using myobw::Value;
+using kv::test::Company;
 
 // Record IDs other tables refer to.
 constexpr std::int64_t kTaxGst = 1, kTaxFree = 2;
@@ -19,7 +17,7 @@ constexpr std::int64_t kAccountReceivable = 6, kAccountUsdBank = 9, kAccountUsdE
 constexpr std::int64_t kAccountPayable = 15, kAccountGstCollected = 16, kAccountGstPaid = 17;
 constexpr std::int64_t kHeaderCreditCards = 40;
 
-struct Account {
+struct ChartEntry {
     std::int64_t id;
     int accountClass; // MYOB class 0 to 7: asset, liability, equity, income, cost of sales, ...
     int number;
@@ -33,7 +31,7 @@ struct Account {
 };
 
 // Record 1 is the root every top header hangs from; it has parent 0 and so no row.
-const std::vector<Account> kChart = {
+const std::vector<ChartEntry> kChart = {
     {1, 0, 0, "Chart of Accounts", 0, true, 0, 0, 0, 0},
     {2, 0, 1000, "Assets", 3, true, 1, 0, 0, 0},
     {3, 0, 1100, "Bank Accounts", 1, true, 2, 0, 0, 0},
@@ -87,64 +85,51 @@ const std::vector<Account> kChart = {
     {47, 1, 2150, "Payables", 7, true, 14, 0, 0, 0},
 };
 
-Table ChartOfAccounts() {
-    Table table;
-    table.name = "chacc";
-    table.fields = {Field::Id("Record_ID"),         Field::UInt32("Account_Number"),
-                    Field::UInt16("Account_Class"), Field::UInt16("Postable"),
-                    Field::Ref("Parent"),           Field::UInt16("subAcctType"),
-                    Field::Text("Name", 31),        Field::UInt32("GIFI_Code"),
-                    Field::UInt16("Aggregate"),     Field::Ref("TaxCode"),
-                    Field::Flags("Flags", 4),       Field::Ref("Currency_Exchange_Account"),
-                    Field::Ref("Currency_ID"),      Field::Text("Description", 255)};
-    const std::vector<std::string> periods = HistoryPeriodNames(1);
-    for (const std::string& period : periods)
-        table.fields.push_back(Field::Money(period));
-    table.fields.push_back(Field::Date("Last_Modified"));
+constexpr int kLastHistoryYear = 1;
 
-    for (const Account& account : kChart) {
-        const bool postable = !account.header && account.parent != 0;
-        Record record{account.id,
-                      std::int64_t{account.number},
-                      std::int64_t{account.accountClass},
-                      std::int64_t{postable ? 1 : 0},
-                      account.parent,
-                      std::int64_t{account.subType},
-                      std::string(account.name),
-                      std::int64_t{account.number == 6300 ? 6300 : 0},
-                      std::int64_t{account.header ? 1 : 0},
-                      account.taxCode,
-                      std::int64_t{account.header ? 0x0001 : 0x0000},
-                      account.exchangeAccount,
-                      std::int64_t{account.id == kAccountUsdBank ? 2 : 1},
-                      std::string(account.header ? "" : "Imported from the old ledger")};
-        record.values.reserve(record.values.size() + periods.size() + 1);
+void AddAccounts(Company& company) {
+    const std::vector<std::string> periods = kv::test::HistoryPeriodNames(kLastHistoryYear);
+    for (const ChartEntry& account : kChart) {
+        std::map<std::string, double> activity;
         for (std::size_t p = 0; p < periods.size(); ++p) {
             // Amounts vary by period so every month has its own total; the
             // last two periods of each year and Post_Activity stay empty.
             const bool quiet = account.activity == 0 || p == 12 || p == 25 || p == 27;
-            record.values.emplace_back(quiet ? 0.0
-                                             : account.activity * (1.0 + 0.01 * double(p % 7)) +
-                                                   0.25 * double(p % 4));
+            if (!quiet)
+                activity[periods[p]] =
+                    account.activity * (1.0 + 0.01 * double(p % 7)) + 0.25 * double(p % 4);
         }
-        record.values.emplace_back(myobw::JulianDay(2011, 6, 30));
-        table.records.push_back(std::move(record));
+        company.accounts.push_back({
+            .id = account.id,
+            .accountClass = account.accountClass,
+            .number = account.number,
+            .name = account.name,
+            .subType = account.subType,
+            .header = account.header,
+            .parent = account.parent,
+            .postable = !account.header && account.parent != 0,
+            .taxCode = account.taxCode,
+            .gifiCode = account.number == 6300 ? 6300 : 0,
+            .exchangeAccount = account.exchangeAccount,
+            .currency = account.id == kAccountUsdBank ? 2 : 1,
+            .flags = account.header ? 0x0001 : 0x0000,
+            .description = account.header ? "" : "Imported from the old ledger",
+            .lastModified = myobw::JulianDay(2011, 6, 30),
+            .activity = std::move(activity),
+        });
     }
-    return table;
 }
 
-Table TaxCodes() {
-    Table table;
-    table.name = "txcod";
-    table.fields = {Field::Id("Record_ID"),         Field::FixedText("Code", 4),
-                    Field::Text("Description", 31), Field::UInt16("Type"),
-                    Field::Money("Rate"),           Field::Ref("Link_Collected"),
-                    Field::Ref("Link_Paid"),        Field::UInt16("Consolidated")};
+void AddTaxCodes(Company& company) {
     auto add = [&](std::int64_t id, const char* code, const char* description, double rate) {
         const bool taxed = rate != 0;
-        table.records.push_back(Record{
-            id, std::string(code), std::string(description), std::int64_t{taxed ? 1 : 0}, rate,
-            taxed ? kAccountGstCollected : 0, taxed ? kAccountGstPaid : 0, std::int64_t{0}});
+        company.taxCodes.push_back({.id = id,
+                                    .code = code,
+                                    .rate = rate,
+                                    .description = description,
+                                    .type = taxed ? 1 : 0,
+                                    .linkCollected = taxed ? kAccountGstCollected : 0,
+                                    .linkPaid = taxed ? kAccountGstPaid : 0});
     };
     add(kTaxGst, "GST", "Goods & Services Tax", 10.0);
     add(kTaxFree, "FRE", "GST Free", 0.0);
@@ -153,40 +138,40 @@ Table TaxCodes() {
     add(5, "EXP", "Export Sales", 0.0);
     add(6, "INP", "Input Taxed", 0.0);
     add(7, "IMP", "Import Duty", 12.5);
-    return table;
 }
 
-Table Currencies() {
-    Table table;
-    table.name = "curcy";
-    table.fields = {Field::Id("Record_ID"),        Field::FixedText("Code", 4),
-                    Field::Text("Name", 31),       Field::Text("Symbol", 4),
-                    Field::Money("Exchange_Rate"), Field::Ref("Link_AR"),
-                    Field::Ref("Link_AP"),         Field::UInt16("Decimal_Places")};
-    table.records = {
-        Record{1, "AUD", "Australian Dollar", "$", 1.0, 0, 0, 2},
-        Record{2, "USD", "US Dollar", "US$", 0.75, kAccountReceivable, kAccountPayable, 2},
-        Record{3, "EUR", "Euro", "\xE2\x82\xAC", 0.68, kAccountReceivable, 0, 2},
-        Record{4, "NZD", "New Zealand Dollar", "NZ$", 1.08, 0, kAccountPayable, 2},
+void AddCurrencies(Company& company) {
+    company.currencies = {
+        {.id = 1, .code = "AUD", .exchangeRate = 1.0, .name = "Australian Dollar", .symbol = "$"},
+        {.id = 2,
+         .code = "USD",
+         .exchangeRate = 0.75,
+         .linkAR = kAccountReceivable,
+         .linkAP = kAccountPayable,
+         .name = "US Dollar",
+         .symbol = "US$"},
+        {.id = 3,
+         .code = "EUR",
+         .exchangeRate = 0.68,
+         .linkAR = kAccountReceivable,
+         .name = "Euro",
+         .symbol = "\xE2\x82\xAC"},
+        {.id = 4,
+         .code = "NZD",
+         .exchangeRate = 1.08,
+         .linkAP = kAccountPayable,
+         .name = "New Zealand Dollar",
+         .symbol = "NZ$"},
     };
-    return table;
 }
 
 } // namespace
 
-std::vector<std::string> HistoryPeriodNames(int lastHistoryYear) {
-    std::vector<std::string> names = {"Pre_Activity"};
-    for (int year = 0; year <= lastHistoryYear; ++year)
-        for (int month = 0; month <= 12; ++month)
-            names.push_back("Activity" + std::to_string(year) + std::to_string(month));
-    names.push_back("Post_Activity");
-    return names;
-}
-
-void AddLedgerTables(myobw::FileSpec& spec) {
-    spec.tables.push_back(ChartOfAccounts());
-    spec.tables.push_back(TaxCodes());
-    spec.tables.push_back(Currencies());
+void AddLedgerRecords(Company& company) {
+    company.lastHistoryYear = kLastHistoryYear;
+    AddAccounts(company);
+    AddTaxCodes(company);
+    AddCurrencies(company);
 }
 
 } // namespace sample

@@ -3,8 +3,9 @@
 namespace sample {
 
 myobw::FileSpec SampleCompany(const Options& options) {
-    myobw::FileSpec spec;
-    AddLedgerTables(spec);
+    kv::test::Company company;
+    AddLedgerRecords(company);
+    myobw::FileSpec spec = kv::test::CompanyFile(company);
     AddReaderCases(spec);
     AddAuditTrail(spec, options.auditRecords);
     return spec;

@@ -5,6 +5,7 @@
 // address). Large on request: a generated audit trail of millions of records.
 
 #include "MyobWriter.h"
+#include "tests/support/company/Company.h"
 
 #include <cstdint>
 #include <string>
@@ -24,13 +25,8 @@ constexpr std::uint64_t kLargeAuditRecords = 5'000'000;
 myobw::FileSpec SampleCompany(const Options& options = {});
 
 // The pieces, each in its own file.
-void AddLedgerTables(myobw::FileSpec& spec);                      // chacc, txcod, curcy
+void AddLedgerRecords(kv::test::Company& company);                // chacc, txcod, curcy
 void AddReaderCases(myobw::FileSpec& spec);                       // types, addr
 void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records); // audit
-
-// The account table's history fields: Pre_Activity, Activity<year><month> for
-// years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the
-// year-end adjustments), Post_Activity.
-std::vector<std::string> HistoryPeriodNames(int lastHistoryYear);
 
 } // namespace sample

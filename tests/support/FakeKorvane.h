@@ -2,19 +2,10 @@
 // A Korvane that answers from the test: it records every request with its wait
 // and replies through a function the test sets (by default: success, empty text).
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <utility>
-
-#include "tests/support/TempFolder.h"
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/AppleEvent.h"
 

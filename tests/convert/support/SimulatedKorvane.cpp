@@ -1,13 +1,14 @@
-#include "SimulatedKorvane.h"
+#include "tests/convert/support/SimulatedKorvane.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "platform/KorvanePath.h"
 #include "platform/KorvaneRequests.h"
 #include "platform/Text.h"
+#include "tests/convert/support/ImportRows.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv::test {
 
@@ -24,6 +25,23 @@ const EventItem& Param(const EventRequest& request, const std::string& keyword) 
     throw std::runtime_error("request without " + keyword);
 }
 
+// The first text of "Lookup(`<text>`, `<field>`)" for this field.
+std::optional<std::string> LookupOf(const std::string& expression, const std::string& field) {
+    const std::string prefix = "Lookup(`", suffix = "`, `" + field + "`)";
+    if (!expression.starts_with(prefix) || !expression.ends_with(suffix) ||
+        expression.size() < prefix.size() + suffix.size())
+        return std::nullopt;
+    return expression.substr(prefix.size(), expression.size() - prefix.size() - suffix.size());
+}
+
+// The entry equal to text (in any letter case), or the empty answer.
+std::string FindCaseBlind(const std::vector<std::string>& entries, const std::string& text) {
+    for (const std::string& entry : entries)
+        if (EqualsCaseBlind(entry, text))
+            return entry;
+    return "";
+}
+
 } // namespace
 
 SimulatedKorvane::SimulatedKorvane(std::filesystem::path pluginsFolder)
@@ -35,7 +53,7 @@ EventReply SimulatedKorvane::Send(const EventRequest& request, ReplyWait) {
     if (Is(request, korvane::kImport))
         return ImportData(request);
     if (Is(request, korvane::kExport))
-        return {exportError == 0 ? taxCodeList : "", exportError, ""};
+        return {exportError == 0 ? taxCodeList : "", exportError, exportErrorText};
     if (Is(request, korvane::kGetLocale))
         return {locale, 0, ""};
     if (Is(request, korvane::kMakeNew)) {
@@ -56,15 +74,13 @@ EventReply SimulatedKorvane::Evaluate(const std::string& expression) {
                     ? PosixToKorvanePath(pluginsFolder_.string())
                     : "",
                 0, ""};
-    const std::string prefix = "Lookup(`", suffix = "`, `account.code`)";
-    if (expression.starts_with(prefix) && expression.ends_with(suffix)) {
-        const std::string code =
-            expression.substr(prefix.size(), expression.size() - prefix.size() - suffix.size());
-        lookups.push_back(code);
-        for (const std::string& account : accounts)
-            if (EqualsCaseBlind(account, code))
-                return {account, 0, ""};
-        return {"", 0, ""};
+    if (const auto code = LookupOf(expression, "account.code")) {
+        lookups.push_back(*code);
+        return {FindCaseBlind(accounts, *code), 0, ""};
+    }
+    if (const auto description = LookupOf(expression, "journal.memo")) {
+        journalLookups.push_back(*description);
+        return {FindCaseBlind(journalDescriptions, *description), 0, ""};
     }
     return {"", korvane::kErrBadExpression, ""};
 }
@@ -72,12 +88,14 @@ EventReply SimulatedKorvane::Evaluate(const std::string& expression) {
 EventReply SimulatedKorvane::ImportData(const EventRequest& request) {
     const EventItem& data = Param(request, korvane::kDirectObject);
     Import import{Param(request, korvane::kMapName).text,
-                  data.kind == EventItem::Kind::File ? FileText(data.text) : data.text};
-    if (import.mapName == ":/Account" && chartImportTakesEffect) {
-        const auto rows = Rows(import.data);
+                  data.kind == EventItem::Kind::File ? ReadAll(data.text) : data.text};
+    const auto rows = Rows(import.data);
+    if (import.mapName == ":/Account" && chartImportTakesEffect)
         for (std::size_t i = 1; i < rows.size(); ++i)
             accounts.push_back(rows[i].at(0));
-    }
+    if (import.mapName == "JnlXfer.impo")
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            journalDescriptions.push_back(rows[i].at(1));
     imports.push_back(std::move(import));
     return {};
 }
@@ -96,21 +114,6 @@ bool SimulatedKorvane::Imported(const std::string& mapName) const {
         if (import.mapName == mapName)
             return true;
     return false;
-}
-
-std::vector<std::vector<std::string>> Rows(const std::string& data) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(data);
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(Split(line, "\t"));
-    return rows;
-}
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace kv::test

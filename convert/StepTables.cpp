@@ -1,13 +1,15 @@
-#include "convert/ledger/LedgerTables.h"
+#include "convert/StepTables.h"
 
 #include "app/App.h"
+#include "app/MYOBFilePath.h"
 #include "reader/MYOBFile.h"
 #include "reader/ReaderErrors.h"
 
-namespace kv::ledger {
+namespace kv {
 
 std::shared_ptr<MYOBTable> TableOrLog(App& app, const std::string& tableName,
                                       const std::string& consequence) {
+    MYOBFilePathOf(app); // a run without a MYOB file ends here
     try {
         return app.TheMYOBFile->GetTable(tableName);
     } catch (const MissingTableError&) {
@@ -20,4 +22,11 @@ std::string RecordIdText(const MYOBTable& table) {
     return table.Fields.empty() ? std::string() : table.Fields.front()->FieldValue();
 }
 
-} // namespace kv::ledger
+std::vector<std::string> FieldNames(const MYOBTable& table) {
+    std::vector<std::string> names;
+    for (std::int64_t i = 0; i <= table.NumFields; ++i)
+        names.push_back(table.GetNthFieldName(i));
+    return names;
+}
+
+} // namespace kv

@@ -1,4 +1,4 @@
-#include "LedgerFixture.h"
+#include "tests/convert/support/StepTest.h"
 
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
@@ -7,14 +7,14 @@
 
 namespace kv::test {
 
-LedgerTest::LedgerTest()
+StepTest::StepTest()
     : korvane(std::make_shared<SimulatedKorvane>(folder.Path() / "Korvane Custom Plug-Ins")),
       app(services.AsServices()) {
     SetDateLocale({DateOrder::DayMonthYear, '/'});
     app.kv = std::make_shared<KorvaneApplication>(korvane, services);
 }
 
-void LedgerTest::Open(const Company& company, const Date& yearEnd) {
+void StepTest::Open(const Company& company, const Date& yearEnd) {
     const std::filesystem::path path = folder.Path() / "Company.myo";
     myobw::WriteFile(CompanyFile(company), path);
     app.TheMYOBFile = MYOBFile::OpenPath(path.string(), app.services, app);
@@ -22,7 +22,11 @@ void LedgerTest::Open(const Company& company, const Date& yearEnd) {
     app.MYOBEndDate = yearEnd;
 }
 
-std::vector<std::string> LedgerTest::LogLines() const {
+bool StepTest::RunLedgerSteps() {
+    return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
+}
+
+std::vector<std::string> StepTest::LogLines() const {
     std::vector<std::string> lines = Split(app.LogTxt, "\n");
     if (!lines.empty() && lines.back().empty())
         lines.pop_back();

@@ -1,7 +1,7 @@
 #pragma once
-// A Korvane for the ledger tests that answers from memory: it makes files,
-// lists tax codes, looks up account codes, and keeps what every import
-// carried (the import files are deleted once imported).
+// A Korvane for the step tests that answers from memory: it makes files,
+// lists tax codes, looks up account codes and journal descriptions, and keeps
+// what every import carried (the import files are deleted once imported).
 
 #include <cstdint>
 #include <filesystem>
@@ -33,15 +33,20 @@ class SimulatedKorvane : public RequestTransport {
 
     // The Korvane file's accounts; a chart import adds its account codes.
     std::vector<std::string> accounts = {"GSTPAID", "GSTREC"};
+    // The descriptions of the Korvane file's journal lines; a journal import
+    // (map JnlXfer) adds those of its lines.
+    std::vector<std::string> journalDescriptions;
     std::string taxCodeList = "GST,FRE,";
     std::string locale = "Australia";
     std::int64_t exportError = 0;
+    std::string exportErrorText; // set: the export fails in the transport with this text
     std::int64_t makeFileError = 0;
     bool chartImportTakesEffect = true;
 
     std::vector<Import> imports;
     std::vector<MadeFile> madeFiles;
-    std::vector<std::string> lookups; // the account codes asked for, in order
+    std::vector<std::string> lookups;        // the account codes asked for, in order
+    std::vector<std::string> journalLookups; // the journal descriptions asked for
 
   private:
     EventReply Evaluate(const std::string& expression);
@@ -49,11 +54,5 @@ class SimulatedKorvane : public RequestTransport {
 
     std::filesystem::path pluginsFolder_;
 };
-
-// The rows of an import file or text: lines split at "\n", cells at tabs.
-std::vector<std::vector<std::string>> Rows(const std::string& data);
-
-// The whole content of a file; empty when it cannot be read.
-std::string FileText(const std::filesystem::path& path);
 
 } // namespace kv::test

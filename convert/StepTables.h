@@ -1,0 +1,25 @@
+#pragma once
+// Reaching the MYOB tables a conversion step reads.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class App;
+class MYOBTable;
+
+// A table copy, or nullptr after the one run-log line "The MYOB file has no
+// <table> table: <consequence>", where the consequence says what the
+// conversion does without it.
+std::shared_ptr<MYOBTable> TableOrLog(App& app, const std::string& tableName,
+                                      const std::string& consequence);
+
+// The record ID of the record read last, the key of every run index.
+std::string RecordIdText(const MYOBTable& table);
+
+// The names of the table's fields, field 0 first.
+std::vector<std::string> FieldNames(const MYOBTable& table);
+
+} // namespace kv

@@ -1,0 +1,61 @@
+#pragma once
+// Steps run against the Korvane stand-in: the MYOB file in a temp folder, the
+// Korvane document made beside it, read back with SQL as any tool would.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MyobWriter.h"
+#include "StandinProcess.h"
+#include "app/App.h"
+#include "tests/convert/support/RecordingStatus.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
+
+struct sqlite3;
+
+namespace kv::test {
+
+// The Korvane document, opened read-only.
+class KorvaneDocument {
+  public:
+    explicit KorvaneDocument(const std::filesystem::path& path);
+    ~KorvaneDocument();
+    KorvaneDocument(const KorvaneDocument&) = delete;
+    KorvaneDocument& operator=(const KorvaneDocument&) = delete;
+
+    // The rows of a query as texts.
+    std::vector<std::vector<std::string>> Query(const std::string& sql);
+    // The number of rows of a table.
+    int Count(const std::string& table);
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+class StandinStepTest : public ::testing::Test {
+  protected:
+    explicit StandinStepTest(const StandinOptions& options = {});
+
+    // Writes the MYOB file into the folder and opens it for the run, with the
+    // financial year ending on yearEnd.
+    void Open(const myobw::FileSpec& spec, const std::string& fileName,
+              const Date& yearEnd = Date(2011, 6, 30));
+    // The sample company, "Sample Company.myo".
+    void OpenSample();
+    // The run's first two steps, as the run calls them.
+    bool RunLedgerSteps();
+    // The Korvane document open in the stand-in (the run makes it beside the MYOB file).
+    std::filesystem::path DocumentPath();
+
+    TempFolder folder;
+    StandinProcess standin;
+    FakeServices services;
+    App app;
+    RecordingStatus status;
+};
+
+} // namespace kv::test

@@ -1,0 +1,15 @@
+#include "tests/support/company/Company.h"
+
+namespace kv::test {
+
+myobw::FileSpec CompanyFile(const Company& company) {
+    std::vector<myobw::Table> tables = {ChaccTable(company), TxcodTable(company),
+                                        CurcyTable(company)};
+    myobw::FileSpec spec;
+    for (myobw::Table& table : tables)
+        if (!company.missingTables.count(table.name))
+            spec.tables.push_back(std::move(table));
+    return spec;
+}
+
+} // namespace kv::test

@@ -95,10 +95,10 @@ TEST_F(Answers, LookupFindsAJournalLineByItsMemo) {
                          ":/Account")
                   .error,
               0);
-    WriteMap("Journal.impo",
-             "record journal\nheader no\ndate = 1\nmemo = 2\naccount = 3\namount = 4\n");
-    ASSERT_EQ(ImportFile("1/7/10\tOpening balances\t11110\t100\n"
-                         "1/7/10\tOpening balances\t41000\t-100\n",
+    WriteMap("Journal.impo", "record journal\nheader no\ncells 4\ndate = 1\nmemo = 2\naccount = 3\n"
+                             "amount_cents = 4\n");
+    ASSERT_EQ(ImportFile("01/07/2010\tOpening balances\t11110\t100\n"
+                         "01/07/2010\tOpening balances\t41000\t-100\n",
                          "Journal.impo")
                   .error,
               0);

@@ -46,14 +46,15 @@ myobw::Table ChaccTable(const Company& company) {
                       account.taxCode,
                       account.flags};
         if (company.withExchangeField)
-            record.values.push_back(account.exchangeAccount);
-        record.values.push_back(account.currency);
-        record.values.push_back(account.description);
+            record.values.emplace_back(account.exchangeAccount);
+        record.values.emplace_back(account.currency);
+        record.values.emplace_back(account.description);
         for (const std::string& period : periods) {
-            auto amount = account.activity.find(period);
-            record.values.push_back(amount == account.activity.end() ? 0.0 : amount->second);
+            const auto amount = account.activity.find(period);
+            const double value = amount == account.activity.end() ? 0.0 : amount->second;
+            record.values.emplace_back(value);
         }
-        record.values.push_back(account.lastModified);
+        record.values.emplace_back(account.lastModified);
         table.records.push_back(std::move(record));
     }
     return table;

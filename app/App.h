@@ -77,6 +77,8 @@ class App : public RunLog {
     // --- transactions ------------------------------------------------------------
     void ProcessUnpresented();
     void ProcessInvoices();
+    // Adds the amount (a deposit "CR" negated) to the total of its month end,
+    // account and kind in AdjDatesIDX.
     void AdjustmentLog(const Date& date, const std::string& accountCode, double amount,
                        const std::string& kind);
     void ProcessOrders();
@@ -172,9 +174,10 @@ class App : public RunLog {
     // invoice step; read only by ProcessOldInvoices, which the run does not call.
     TextDict InvIDX;
     // "short date of the month end@account code@kind" -> running total (kind "C"
-    // for bank items, else the document type); added to by AdjustmentLog (the
-    // unpresented and invoice steps), never emptied; read by the adjustments step.
-    OrderedDict<double> AdjDatesIDX;
+    // for bank items, else the document type); none until the run's first
+    // AdjustmentLog call (the unpresented and invoice steps), dropped at the start
+    // of every run so a second run does not count twice; read by the adjustments step.
+    std::optional<OrderedDict<double>> AdjDatesIDX;
 
     // Version data.
     static constexpr const char* kShortVersion = "1.2.4";

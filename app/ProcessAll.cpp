@@ -44,6 +44,7 @@ std::vector<RunStep> ConversionSteps() {
 
 void App::ProcessAll(StatusLabel& status) {
     LogTxt.clear();
+    AdjDatesIDX.reset();
     for (const RunStep& step : runSteps) {
         status.SetText(step.statusText);
         status.Repaint();

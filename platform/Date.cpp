@@ -112,4 +112,9 @@ int Date::DaysInMonth(int year, int month) {
     return static_cast<int>(ToJulianDay(year, month + 1, 1) - ToJulianDay(year, month, 1));
 }
 
+Date MonthEnd(const Date& date, int monthsLater) {
+    // Day 0 of the month after is the last day of the month wanted.
+    return Date(date.Year(), date.Month() + monthsLater + 1, 0);
+}
+
 } // namespace kv

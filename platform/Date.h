@@ -57,4 +57,8 @@ class Date {
     int year_ = 2000, month_ = 1, day_ = 1, hour_ = 0, minute_ = 0, second_ = 0;
 };
 
+// The last day of the month that lies monthsLater months after the month of
+// date (negative: before); the time of day is left out.
+Date MonthEnd(const Date& date, int monthsLater = 0);
+
 } // namespace kv

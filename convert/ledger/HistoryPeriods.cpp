@@ -24,11 +24,6 @@ int LastHistoryYear(const std::vector<std::string>& fieldNames) {
     return last;
 }
 
-Date MonthEnd(const Date& date, int monthsLater) {
-    // Day 0 of the month after is the last day of the month wanted.
-    return Date(date.Year(), date.Month() + monthsLater + 1, 0);
-}
-
 std::vector<HistoryPeriod> HistoryPeriods(const Date& yearEnd, int lastHistoryYear) {
     std::vector<HistoryPeriod> periods;
     periods.reserve(static_cast<std::size_t>(kPeriodsPerYear * (lastHistoryYear + 1) + 2));

@@ -26,10 +26,6 @@ int LastHistoryYear(const std::vector<std::string>& fieldNames);
 // and the lastHistoryYear years before it.
 std::vector<HistoryPeriod> HistoryPeriods(const Date& yearEnd, int lastHistoryYear);
 
-// The last day of the month that lies the given number of months after the
-// month of date (negative: before).
-Date MonthEnd(const Date& date, int monthsLater);
-
 // The date the new Korvane file starts from: the last day of the year end's
 // month two years earlier.
 Date KorvaneFileDate(const Date& yearEnd);

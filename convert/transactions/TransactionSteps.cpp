@@ -9,8 +9,6 @@ void App::ProcessUnpresented() {}
 
 void App::ProcessInvoices() {}
 
-void App::AdjustmentLog(const Date&, const std::string&, double, const std::string&) {}
-
 void App::ProcessOrders() {}
 
 void App::AdjustmentsOutput() {}

@@ -23,7 +23,7 @@ TEST(AppTest, BeforeTheFirstRunNothingIsSetAndTheOpenKorvaneFileIsNotUsed) {
                                   &app.SupplierIDX, &app.COGSAccts, &app.SalesAccts,
                                   &app.CurrencyIDX, &app.BankIDX, &app.OrdersIDX, &app.InvIDX})
         EXPECT_EQ(index->Count(), 0u);
-    EXPECT_EQ(app.AdjDatesIDX.Count(), 0u);
+    EXPECT_FALSE(app.AdjDatesIDX.has_value());
 }
 
 } // namespace

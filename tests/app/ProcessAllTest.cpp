@@ -148,5 +148,16 @@ TEST_F(ProcessAllTest, EachRunBeginsWithAnEmptyLog) {
     EXPECT_EQ(services.beeps, 2);
 }
 
+TEST_F(ProcessAllTest, EachRunStartsWithoutTheAdjustmentTotalsOfTheRunBefore) {
+    app.AdjustmentLog(Date(2021, 3, 15), "11110", 100, "CP");
+    bool totalsAtTheFirstStep = true;
+    app.runSteps.front().call = [&](App& run, StatusLabel&) {
+        totalsAtTheFirstStep = run.AdjDatesIDX.has_value();
+        return true;
+    };
+    app.ProcessAll(label);
+    EXPECT_FALSE(totalsAtTheFirstStep);
+}
+
 } // namespace
 } // namespace kv

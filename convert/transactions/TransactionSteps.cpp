@@ -11,8 +11,6 @@ void App::ProcessInvoices() {}
 
 void App::AdjustmentLog(const Date&, const std::string&, double, const std::string&) {}
 
-void App::ProcessOrders() {}
-
 void App::AdjustmentsOutput() {}
 
 void App::Junk() {}

@@ -1,5 +1,6 @@
 #include "convert/transactions/OrderLines.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/ImportFile.h"
@@ -17,17 +18,15 @@ bool IsEmptyReference(const std::string& text) {
     return IntegerValue(text) == 0;
 }
 
+// The type code a document's six cells begin with.
+std::string TypeCode(const std::string& document) {
+    return document.substr(0, 2);
+}
+
 // Purchase orders and purchase quotes: their lines count against stock.
 bool IsPurchaseOrder(const std::string& typeCode) {
     return EqualsCaseBlind(typeCode, "PO");
 }
-
-// What a line books to, before the purchase sign.
-struct LineBooking {
-    std::string product, account;
-    double quantity = 0;
-    std::string price;
-};
 
 // The account Korvane holds for the product: a purchase's stock account, or
 // its cost account when it has none; a sale's income account. Empty when
@@ -40,9 +39,43 @@ std::string ProductAccount(KorvaneApplication& korvane, const std::string& typeC
     return stock.empty() ? korvane.Lookup(productCode, "Product.COGAcct") : stock;
 }
 
-// Every log line of a line left out names its document by its six cells.
-std::string IgnoredLine(const std::string& what, const std::string& linePrefix) {
-    return "Ignored " + what + " in PO/SO " + linePrefix;
+// What a line books to, before the purchase sign.
+struct LineBooking {
+    std::string product, account;
+    double quantity = 0;
+    std::string price;
+};
+
+// The booking of an account line or an item line of the document; nothing,
+// after a log line naming the document, when the run knows no such account
+// or item, or Korvane names no account for the product.
+std::optional<LineBooking> BookLine(RunLog& log, const OrderLineFields& fields, bool accountLine,
+                                    const std::string& document, const OrderIndexes& indexes,
+                                    KorvaneApplication& korvane) {
+    auto ignored = [&](const std::string& what) {
+        log.Log("Ignored " + what + " in PO/SO " + document + "\t");
+        return std::nullopt;
+    };
+    if (accountLine) {
+        const std::string& accountRef = fields.account->FieldValue();
+        const std::string* account = indexes.AccountIDX.Find(accountRef);
+        if (!account)
+            return ignored("unknown account record " + accountRef);
+        // The amount keeps its sign: a discount or credit line stays one.
+        return LineBooking{"MISC", *account, 1.0,
+                           FormatNumber(NumberValue(fields.amount->FieldValue()), "-0.00")};
+    }
+    const std::string& itemRef = fields.item->FieldValue();
+    const std::string* product = indexes.ProdIDX.Find(itemRef);
+    if (!product)
+        return ignored("unknown item record " + itemRef);
+    const std::string account = ProductAccount(korvane, TypeCode(document), *product);
+    if (account.empty())
+        return ignored("Missing account");
+    return LineBooking{*product, account,
+                       NumberValue(fields.quantity->FieldValue()) -
+                           NumberValue(fields.quantityReceived->FieldValue()),
+                       fields.price->FieldValue()};
 }
 
 } // namespace
@@ -76,49 +109,23 @@ bool WriteOrderLines(RunLog& log, MYOBTable& iline, const OrderLineFields& field
         const std::string* document = indexes.OrdersIDX.Find(fields.parent->FieldValue());
         if (!document)
             continue; // a line of an invoice
-        const std::string& accountRef = fields.account->FieldValue();
-        const std::string& itemRef = fields.item->FieldValue();
-        const bool accountLine = !IsEmptyReference(accountRef);
-        if (!accountLine && IsEmptyReference(itemRef))
+        const bool accountLine = !IsEmptyReference(fields.account->FieldValue());
+        if (!accountLine && IsEmptyReference(fields.item->FieldValue()))
             continue; // a text line: nothing to book
-
-        const std::string linePrefix = *document + "\t";
-        const std::string typeCode = document->substr(0, 2);
-        LineBooking booking;
-        if (accountLine) {
-            const std::string* account = indexes.AccountIDX.Find(accountRef);
-            if (!account) {
-                log.Log(IgnoredLine("unknown account record " + accountRef, linePrefix));
-                continue;
-            }
-            // Amount keeps its sign: a discount or credit line stays one.
-            booking = {"MISC", *account, 1.0,
-                       FormatNumber(NumberValue(fields.amount->FieldValue()), "-0.00")};
-        } else {
-            const std::string* product = indexes.ProdIDX.Find(itemRef);
-            if (!product) {
-                log.Log(IgnoredLine("unknown item record " + itemRef, linePrefix));
-                continue;
-            }
-            booking = {*product, ProductAccount(korvane, typeCode, *product),
-                       NumberValue(fields.quantity->FieldValue()) -
-                           NumberValue(fields.quantityReceived->FieldValue()),
-                       fields.price->FieldValue()};
-        }
-        const std::string lineDescription = descriptions.Of(fields.description->FieldValInt());
-        if (booking.account.empty()) {
-            log.Log(IgnoredLine("Missing account", linePrefix));
+        std::optional<LineBooking> booking =
+            BookLine(log, fields, accountLine, *document, indexes, korvane);
+        if (!booking)
             continue;
-        }
         // A purchase order's every line counts against stock, account lines too.
-        if (IsPurchaseOrder(typeCode))
-            booking.quantity = -booking.quantity;
+        if (IsPurchaseOrder(TypeCode(*document)))
+            booking->quantity = -booking->quantity;
 
-        const std::string quantity = FormatNumber(booking.quantity, "-0.00");
+        const std::string quantity = FormatNumber(booking->quantity, "-0.00");
         std::vector<std::string> row = Split(*document, "\t");
         row.insert(row.end(),
-                   {quantity, booking.product, booking.account, booking.price,
-                    fields.discount->FieldValue(), lineDescription, quantity, booking.price});
+                   {quantity, booking->product, booking->account, booking->price,
+                    fields.discount->FieldValue(),
+                    descriptions.Of(fields.description->FieldValInt()), quantity, booking->price});
         file.WriteRow(row);
         accountLineWritten = accountLineWritten || accountLine;
     }

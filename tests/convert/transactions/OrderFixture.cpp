@@ -13,8 +13,11 @@ const std::vector<ProductAccounts>& Products() {
     return products;
 }
 
-Company OrderCompany() {
+Company OrderCompany(std::vector<InvoiceLine> lines) {
     Company company;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i].id = static_cast<std::int64_t>(i + 1);
+    company.invoiceLines = std::move(lines);
     company.taxCodes = {{1, "GST", 10}, {2, "FRE", 0}};
     company.accounts = {
         {.id = 1, .number = 0, .name = "Accounts", .header = true, .parent = 0, .postable = false},

@@ -40,7 +40,8 @@ struct ProductAccounts {
 // an income account; PARTS no income account.
 const std::vector<ProductAccounts>& Products();
 
-Company OrderCompany();
+// The company with these document lines, given the record IDs 1, 2, ... in order.
+Company OrderCompany(std::vector<InvoiceLine> lines = {});
 // App::OrdersIDX as the invoice step leaves it for the four documents.
 TextDict OrderDocuments();
 // App::ProdIDX as the item step leaves it for the five products.

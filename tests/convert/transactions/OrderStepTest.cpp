@@ -3,6 +3,7 @@
 // does without its tables, its indexes or its import file.
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,6 @@ class OrderStepTest : public StepTest {
         app.ProcessOrders();
     }
 
-    // The company with these lines, numbered 1, 2, ... in order.
-    Company WithLines(std::vector<InvoiceLine> lines) {
-        Company company = OrderCompany();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            lines[i].id = static_cast<std::int64_t>(i + 1);
-        company.invoiceLines = std::move(lines);
-        return company;
-    }
-
     std::vector<Row> OrderRows() { return Rows(korvane->ImportWith("OrderXfer.impo").data); }
 };
 
@@ -59,6 +51,10 @@ struct LineCase {
     Row cells;           // empty: no row
     const char* logLine; // nullptr: nothing logged
 };
+
+void PrintTo(const LineCase& lineCase, std::ostream* out) {
+    *out << lineCase.name;
+}
 
 // The line prefixes the log names documents by.
 const std::string kPO = kPurchaseOrderCells + "\t";
@@ -164,7 +160,7 @@ class OrderLineCaseTest : public OrderStepTest, public ::testing::WithParamInter
 
 TEST_P(OrderLineCaseTest, QuantityProductAccountAndPrice) {
     const LineCase& lineCase = GetParam();
-    RunOrders(WithLines({lineCase.line}));
+    RunOrders(OrderCompany({lineCase.line}));
 
     const std::vector<Row> rows = OrderRows();
     ASSERT_FALSE(rows.empty());
@@ -194,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, OrderLineCaseTest, ::testing::ValuesIn(kLineCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderStepTest, ImportFileRowsByteForByteWithTheMiscProductFirst) {
-    Company company = WithLines({
+    Company company = OrderCompany({
         {.parent = kPurchaseOrder,
          .item = kWidget,
          .quantity = 10,
@@ -226,7 +222,7 @@ TEST_F(OrderStepTest, ImportFileRowsByteForByteWithTheMiscProductFirst) {
 }
 
 TEST_F(OrderStepTest, DescriptionOfAMissingTextRecordIsEmptyNotThePreviousOne) {
-    Company company = WithLines({
+    Company company = OrderCompany({
         {.parent = kSalesOrder, .item = kWidget, .quantity = 1, .description = 1},
         {.parent = kSalesOrder, .item = kWidget, .quantity = 2, .description = 9},
         {.parent = kSalesOrder, .item = kWidget, .quantity = 3, .description = 0},
@@ -247,7 +243,7 @@ TEST_F(OrderStepTest, DescriptionOfAMissingTextRecordIsEmptyNotThePreviousOne) {
 }
 
 TEST_F(OrderStepTest, WithoutTheTextTableLinesHaveNoDescription) {
-    Company company = WithLines(
+    Company company = OrderCompany(
         {{.parent = kSalesOrder, .item = kWidget, .quantity = 1, .price = 2, .description = 1}});
     company.alphaTexts = {{1, {"First"}}};
     company.missingTables = {"alpha"};
@@ -262,7 +258,7 @@ TEST_F(OrderStepTest, WithoutTheTextTableLinesHaveNoDescription) {
 }
 
 TEST_F(OrderStepTest, WithoutTheLineTableNothingIsImported) {
-    Company company = WithLines({{.parent = kSalesOrder, .account = kSales, .amount = 1}});
+    Company company = OrderCompany({{.parent = kSalesOrder, .account = kSales, .amount = 1}});
     company.missingTables = {"iline"};
     RunOrders(company);
 
@@ -274,7 +270,7 @@ TEST_F(OrderStepTest, WithoutTheLineTableNothingIsImported) {
 }
 
 TEST_F(OrderStepTest, WithoutQuotesOrOrdersNoTableIsReadAndNothingHappens) {
-    Company company = WithLines({{.parent = kSalesOrder, .account = kSales, .amount = 1}});
+    Company company = OrderCompany({{.parent = kSalesOrder, .account = kSales, .amount = 1}});
     company.missingTables = {"iline", "alpha"};
     Open(company);
     ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
@@ -290,7 +286,7 @@ TEST_F(OrderStepTest, WithoutQuotesOrOrdersNoTableIsReadAndNothingHappens) {
 }
 
 TEST_F(OrderStepTest, DocumentsWithoutLinesStillImportTheHeaderAlone) {
-    RunOrders(WithLines({{.parent = kInvoice, .account = kSales, .amount = 1}}));
+    RunOrders(OrderCompany({{.parent = kInvoice, .account = kSales, .amount = 1}}));
     ASSERT_EQ(korvane->imports.size(), 1u);
     EXPECT_EQ(korvane->imports[0].mapName, "OrderXfer.impo");
     EXPECT_EQ(korvane->imports[0].data,
@@ -302,14 +298,14 @@ TEST_F(OrderStepTest, DocumentsWithoutLinesStillImportTheHeaderAlone) {
 
 TEST_F(OrderStepTest, ImportFileThatCannotBeMadeEndsTheStep) {
     std::filesystem::create_directory(FileBeside("KVOrders.txt"));
-    RunOrders(WithLines({{.parent = kSalesOrder, .account = kSales, .amount = 1}}));
+    RunOrders(OrderCompany({{.parent = kSalesOrder, .account = kSales, .amount = 1}}));
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVOrders.txt"}));
     EXPECT_TRUE(korvane->imports.empty());
     EXPECT_EQ(app.LogTxt, "");
 }
 
 TEST_F(OrderStepTest, MiscProductWithoutDefaultAccountsWhenTheChartHasNone) {
-    Company company = WithLines({{.parent = kSalesOrder, .account = kFreight, .amount = 3}});
+    Company company = OrderCompany({{.parent = kSalesOrder, .account = kFreight, .amount = 3}});
     std::erase_if(company.accounts, [](const Account& account) {
         return account.id == kSales || account.id == kPurchases || account.id == kDiscounts;
     });

@@ -49,16 +49,12 @@ struct LineCase {
     const char* name;
     InvoiceLine line;
     Row cells;           // empty: no row
-    const char* logLine; // nullptr: nothing logged
+    const char* logLine; // before the document's cells; nullptr: nothing logged
 };
 
 void PrintTo(const LineCase& lineCase, std::ostream* out) {
     *out << lineCase.name;
 }
-
-// The line prefixes the log names documents by.
-const std::string kPO = kPurchaseOrderCells + "\t";
-const std::string kSO = kSalesOrderCells + "\t";
 
 const LineCase kLineCases[] = {
     // Item lines: the outstanding quantity, against stock on a purchase.
@@ -176,11 +172,11 @@ TEST_P(OrderLineCaseTest, QuantityProductAccountAndPrice) {
         EXPECT_EQ(row[13], row[9]) << "the price again";
     }
 
+    // The log names the document by its cells.
     std::vector<std::string> expectedLog;
-    if (lineCase.logLine) {
-        const bool purchase = lineCase.line.parent == kPurchaseOrder;
-        expectedLog.push_back(lineCase.logLine + (purchase ? kPO : kSO));
-    }
+    if (lineCase.logLine)
+        expectedLog.push_back(lineCase.logLine +
+                              app.OrdersIDX.Value(std::to_string(lineCase.line.parent)) + "\t");
     EXPECT_EQ(LogLines(), expectedLog);
     const bool miscLine = !lineCase.cells.empty() && lineCase.cells[1] == "MISC";
     EXPECT_EQ(korvane->Imported("StockAdjXfer.impo"), miscLine);

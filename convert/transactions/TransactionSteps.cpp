@@ -9,8 +9,6 @@ void App::ProcessUnpresented() {}
 
 void App::ProcessInvoices() {}
 
-void App::ProcessOrders() {}
-
 void App::AdjustmentsOutput() {}
 
 void App::Junk() {}

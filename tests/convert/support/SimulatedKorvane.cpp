@@ -1,7 +1,5 @@
 #include "tests/convert/support/SimulatedKorvane.h"
 
-#include <optional>
-
 #include <gtest/gtest.h>
 
 #include "platform/KorvanePath.h"
@@ -82,7 +80,29 @@ EventReply SimulatedKorvane::Evaluate(const std::string& expression) {
         journalLookups.push_back(*description);
         return {FindCaseBlind(journalDescriptions, *description), 0, ""};
     }
+    if (const auto account = ProductAccount(expression))
+        return {*account, 0, ""};
     return {"", korvane::kErrBadExpression, ""};
+}
+
+std::optional<std::string> SimulatedKorvane::ProductAccount(const std::string& expression) {
+    using Field = std::string Product::*;
+    static const std::pair<const char*, Field> kFields[] = {
+        {"Product.StockAcct", &Product::stockAcct},
+        {"Product.COGAcct", &Product::cogAcct},
+        {"Product.SalesAcct", &Product::salesAcct},
+    };
+    for (const auto& [name, field] : kFields) {
+        const auto code = LookupOf(expression, name);
+        if (!code)
+            continue;
+        productLookups.push_back(*code + " " + name);
+        for (const Product& product : products)
+            if (EqualsCaseBlind(product.code, *code))
+                return product.*field;
+        return "";
+    }
+    return std::nullopt;
 }
 
 EventReply SimulatedKorvane::ImportData(const EventRequest& request) {

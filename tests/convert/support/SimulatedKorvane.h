@@ -1,10 +1,12 @@
 #pragma once
 // A Korvane for the step tests that answers from memory: it makes files,
-// lists tax codes, looks up account codes and journal descriptions, and keeps
-// what every import carried (the import files are deleted once imported).
+// lists tax codes, looks up account codes, journal descriptions and the
+// accounts of products, and keeps what every import carried (the import
+// files are deleted once imported).
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ class SimulatedKorvane : public RequestTransport {
     struct MadeFile {
         std::string path, balanceDate, currentPeriod;
     };
+    // A product of the Korvane file and its accounts (empty: none).
+    struct Product {
+        std::string code, stockAcct, cogAcct, salesAcct;
+    };
 
     // The import made with this map name; fails the test when there is none.
     const Import& ImportWith(const std::string& mapName) const;
@@ -42,15 +48,22 @@ class SimulatedKorvane : public RequestTransport {
     std::string exportErrorText; // set: the export fails in the transport with this text
     std::int64_t makeFileError = 0;
     bool chartImportTakesEffect = true;
+    // The products whose accounts Lookup(`CODE`, `Product.StockAcct`) and the
+    // like answer.
+    std::vector<Product> products;
 
     std::vector<Import> imports;
     std::vector<MadeFile> madeFiles;
     std::vector<std::string> lookups;        // the account codes asked for, in order
     std::vector<std::string> journalLookups; // the journal descriptions asked for
+    std::vector<std::string> productLookups; // "CODE Product.StockAcct", ... in order
 
   private:
     EventReply Evaluate(const std::string& expression);
     EventReply ImportData(const EventRequest& request);
+    // The answer to a Lookup of a product's account; nothing when the
+    // expression is no such Lookup.
+    std::optional<std::string> ProductAccount(const std::string& expression);
 
     std::filesystem::path pluginsFolder_;
 };

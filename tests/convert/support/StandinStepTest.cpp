@@ -6,6 +6,7 @@
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
 #include "reader/MYOBFile.h"
+#include "tests/convert/support/LogLines.h"
 
 namespace kv::test {
 
@@ -63,6 +64,10 @@ void StandinStepTest::OpenSample() {
 
 bool StandinStepTest::RunLedgerSteps() {
     return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
+}
+
+std::vector<std::string> StandinStepTest::LogLines() const {
+    return LogLinesOf(app.LogTxt);
 }
 
 std::filesystem::path StandinStepTest::DocumentPath() {

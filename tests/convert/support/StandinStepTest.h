@@ -48,6 +48,8 @@ class StandinStepTest : public ::testing::Test {
     void OpenSample();
     // The run's first two steps, as the run calls them.
     bool RunLedgerSteps();
+    // The lines of the run log.
+    std::vector<std::string> LogLines() const;
     // The Korvane document open in the stand-in (the run makes it beside the MYOB file).
     std::filesystem::path DocumentPath();
 

@@ -2,8 +2,8 @@
 
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
-#include "platform/Text.h"
 #include "reader/MYOBFile.h"
+#include "tests/convert/support/LogLines.h"
 
 namespace kv::test {
 
@@ -27,10 +27,7 @@ bool StepTest::RunLedgerSteps() {
 }
 
 std::vector<std::string> StepTest::LogLines() const {
-    std::vector<std::string> lines = Split(app.LogTxt, "\n");
-    if (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    return lines;
+    return LogLinesOf(app.LogTxt);
 }
 
 } // namespace kv::test

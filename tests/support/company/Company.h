@@ -62,10 +62,34 @@ struct Currency {
     std::int64_t decimalPlaces = 2;
 };
 
+// A record of iline, one line of a sale or purchase (invoice, order or quote):
+// booked to an account, or for an item, or neither.
+struct InvoiceLine {
+    std::int64_t id = 0;
+    std::int64_t parent = 0;  // inv record ID of the line's document
+    std::int64_t account = 0; // chacc record ID; 0: none
+    std::int64_t item = 0;    // items record ID; 0: none
+    double quantity = 0;
+    double quantityReceived = 0;
+    double price = 0;
+    double discount = 0;
+    double amount = 0;
+    std::int64_t description = 0; // alpha record ID of the line's text; 0: none
+    std::int64_t taxCode = 0;     // txcod record ID
+};
+
+// A record of alpha, a text other records name by its record ID.
+struct AlphaText {
+    std::int64_t id = 0;
+    std::vector<std::string> strings{}; // String1, String2, ... (at most seven)
+};
+
 struct Company {
     std::vector<Account> accounts{};
     std::vector<TaxCode> taxCodes{};
     std::vector<Currency> currencies{};
+    std::vector<InvoiceLine> invoiceLines{};
+    std::vector<AlphaText> alphaTexts{};
 
     int lastHistoryYear = 0;               // chacc has Activity fields for years 0 to this
     bool withExchangeField = true;         // files from before currencies lack it
@@ -79,6 +103,8 @@ myobw::FileSpec CompanyFile(const Company& company);
 myobw::Table ChaccTable(const Company& company);
 myobw::Table TxcodTable(const Company& company);
 myobw::Table CurcyTable(const Company& company);
+myobw::Table IlineTable(const Company& company);
+myobw::Table AlphaTable(const Company& company);
 
 // The account table's history fields: Pre_Activity, Activity<year><month> for
 // years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the

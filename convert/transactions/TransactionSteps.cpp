@@ -5,15 +5,9 @@
 
 namespace kv {
 
-void App::ProcessUnpresented() {}
-
 void App::ProcessInvoices() {}
 
 void App::ProcessOrders() {}
-
-void App::AdjustmentsOutput() {}
-
-void App::Junk() {}
 
 void App::ProcessOldInvoices() {}
 

@@ -13,6 +13,7 @@ namespace kv::transactions {
 
 namespace {
 
+// A field of a table the MYOB file may lack; none without the table.
 std::shared_ptr<MYOBField> BindIn(MYOBTable* table, const std::string& name) {
     return table ? table->GetNamedFieldSet(name) : nullptr;
 }

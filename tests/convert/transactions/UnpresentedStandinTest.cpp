@@ -128,12 +128,7 @@ TEST_F(UnpresentedStandinTest, CutOffLeavesTheOlderItemsOutOfTheDocumentAndTheAd
 
 class RefusedBankItemsTest : public UnpresentedStandinTest {
   protected:
-    RefusedBankItemsTest() : UnpresentedStandinTest(Refusing("UnPresXfer")) {}
-    static StandinOptions Refusing(const std::string& map) {
-        StandinOptions options;
-        options.failingMaps = {map};
-        return options;
-    }
+    RefusedBankItemsTest() : UnpresentedStandinTest(RefusingImportsWith("UnPresXfer")) {}
 };
 
 TEST_F(RefusedBankItemsTest, RefusedBankItemsLeaveNoAdjustment) {

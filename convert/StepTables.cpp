@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MYOBFilePath.h"
+#include "platform/Text.h"
 #include "reader/MYOBFile.h"
 #include "reader/ReaderErrors.h"
 
@@ -20,6 +21,12 @@ std::shared_ptr<MYOBTable> TableOrLog(App& app, const std::string& tableName,
 
 std::string RecordIdText(const MYOBTable& table) {
     return table.Fields.empty() ? std::string() : table.Fields.front()->FieldValue();
+}
+
+bool ReadReferencedRecord(MYOBTable& table, const std::string& reference) {
+    const std::int64_t id = IntegerValue(reference);
+    // A negative number would make the read take the next record of the list instead.
+    return reference != "0" && id >= 0 && table.ReadRecord(true, id);
 }
 
 std::vector<std::string> FieldNames(const MYOBTable& table) {

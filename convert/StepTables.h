@@ -19,6 +19,11 @@ std::shared_ptr<MYOBTable> TableOrLog(App& app, const std::string& tableName,
 // The record ID of the record read last, the key of every run index.
 std::string RecordIdText(const MYOBTable& table);
 
+// Reads the record that a reference field's text names. False when it names
+// none: the empty reference "0", or a record ID the record list lacks (the
+// reader logs that one); the caller then takes no value from the table.
+bool ReadReferencedRecord(MYOBTable& table, const std::string& reference);
+
 // The names of the table's fields, field 0 first.
 std::vector<std::string> FieldNames(const MYOBTable& table);
 

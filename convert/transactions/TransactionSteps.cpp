@@ -5,13 +5,7 @@
 
 namespace kv {
 
-void App::ProcessUnpresented() {}
-
 void App::ProcessInvoices() {}
-
-void App::AdjustmentsOutput() {}
-
-void App::Junk() {}
 
 void App::ProcessOldInvoices() {}
 

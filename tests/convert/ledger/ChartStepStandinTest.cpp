@@ -90,12 +90,7 @@ TEST_F(ChartStepStandinTest, FreshOpenFileConverts) {
 
 class RefusedJournalTest : public ChartStepStandinTest {
   protected:
-    RefusedJournalTest() : ChartStepStandinTest(Refusing("JnlXfer")) {}
-    static StandinOptions Refusing(const std::string& map) {
-        StandinOptions options;
-        options.failingMaps = {map};
-        return options;
-    }
+    RefusedJournalTest() : ChartStepStandinTest(RefusingImportsWith("JnlXfer")) {}
 };
 
 TEST_F(RefusedJournalTest, RefusedJournalIsLoggedAndTheStepStillSucceeds) {

@@ -43,6 +43,12 @@ int KorvaneDocument::Count(const std::string& table) {
     return rows.empty() ? -1 : std::stoi(rows.front().at(0));
 }
 
+StandinOptions RefusingImportsWith(const std::string& mapName) {
+    StandinOptions options;
+    options.failingMaps = {mapName};
+    return options;
+}
+
 StandinStepTest::StandinStepTest(const StandinOptions& options)
     : standin(options), app(services.AsServices()) {
     SetDateLocale({DateOrder::DayMonthYear, '/'});

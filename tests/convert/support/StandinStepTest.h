@@ -36,6 +36,9 @@ class KorvaneDocument {
     sqlite3* db_ = nullptr;
 };
 
+// The options of a stand-in that refuses every import with the map.
+StandinOptions RefusingImportsWith(const std::string& mapName);
+
 class StandinStepTest : public ::testing::Test {
   protected:
     explicit StandinStepTest(const StandinOptions& options = {});

@@ -62,6 +62,35 @@ struct Currency {
     std::int64_t decimalPlaces = 2;
 };
 
+// A record of cards; only the name, the payee of a bank item.
+struct Card {
+    std::int64_t id = 0;
+    std::string name{};
+};
+
+// A record of ctran, the cash transactions: a bank item.
+struct BankItem {
+    std::int64_t id = 0;
+    std::int64_t account = 0; // chacc record ID
+    std::string reference{};  // ID_Number
+    std::int64_t card = 0;    // cards record ID; 0: none
+    std::int64_t memo = 0;    // memo record ID; 0: none
+    std::int64_t date = 0;    // Julian day
+    double amount = 0;
+    std::int64_t kind = 1;       // Check_Deposit: 0 not a bank item, 2 deposit, else payment
+    std::int64_t reconciled = 0; // Julian day of the reconciliation; 0: not reconciled
+    std::int64_t currency = 0;   // Currency_Tag: curcy record ID of a foreign item; 0: local
+    std::int64_t period = 0;
+    std::int64_t year = 0;
+};
+
+// A record of memo: a bank item's memo text and payee text.
+struct Memo {
+    std::int64_t id = 0;
+    std::string text{};  // String1
+    std::string payee{}; // String2
+};
+
 // A record of iline, one line of a sale or purchase (invoice, order or quote):
 // booked to an account, or for an item, or neither.
 struct InvoiceLine {
@@ -88,12 +117,16 @@ struct Company {
     std::vector<Account> accounts{};
     std::vector<TaxCode> taxCodes{};
     std::vector<Currency> currencies{};
+    std::vector<Card> cards{};
+    std::vector<BankItem> bankItems{};
+    std::vector<Memo> memos{};
     std::vector<InvoiceLine> invoiceLines{};
     std::vector<AlphaText> alphaTexts{};
 
-    int lastHistoryYear = 0;               // chacc has Activity fields for years 0 to this
-    bool withExchangeField = true;         // files from before currencies lack it
-    std::set<std::string> missingTables{}; // tables the file leaves out
+    int lastHistoryYear = 0;                        // chacc has Activity fields for years 0 to this
+    bool withExchangeField = true;                  // files from before currencies lack it
+    std::string depositFieldName = "Check_Deposit"; // older files: "Cheque_Deposit"
+    std::set<std::string> missingTables{};          // tables the file leaves out
 };
 
 // The MYOB file of the company: its tables in the order below, less the missing ones.
@@ -103,6 +136,9 @@ myobw::FileSpec CompanyFile(const Company& company);
 myobw::Table ChaccTable(const Company& company);
 myobw::Table TxcodTable(const Company& company);
 myobw::Table CurcyTable(const Company& company);
+myobw::Table CardsTable(const Company& company);
+myobw::Table CtranTable(const Company& company);
+myobw::Table MemoTable(const Company& company);
 myobw::Table IlineTable(const Company& company);
 myobw::Table AlphaTable(const Company& company);
 

@@ -58,7 +58,8 @@ class SampleCompanyTest : public ::testing::Test {
 };
 
 TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
-    EXPECT_EQ(file->getTableNames(), "chacc\ntxcod\ncurcy\niline\nalpha\ntypes\naddr\naudit\n");
+    EXPECT_EQ(file->getTableNames(),
+              "chacc\ntxcod\ncurcy\ncards\nctran\nmemo\niline\nalpha\ntypes\naddr\naudit\n");
     EXPECT_EQ(file->FileSize, static_cast<std::int64_t>(bytes.size()));
     for (const std::string& name : file->TableNames())
         file->GetTable(name);

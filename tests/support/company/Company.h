@@ -62,10 +62,57 @@ struct Currency {
     std::int64_t decimalPlaces = 2;
 };
 
+// A record of inv, the sales and purchase documents: quotes, orders and invoices.
+struct Invoice {
+    std::int64_t id = 0;
+    std::string number{};
+    std::int64_t card = 0;   // cards record ID
+    std::int64_t type = 22;  // 22 sale, 23 purchase
+    std::int64_t status = 2; // 0 quote, 1 order, 2 and 3 outstanding, 4 and above closed
+    std::int64_t date = myobw::JulianDay(2011, 6, 15);
+    std::string theirNumber{};
+    double originalAmount = 0; // without tax
+    double taxes = 0;
+    double paid = 0;
+    double totalDue = 0;
+    std::int64_t currencyTag = 0; // curtg record ID; 0: none
+};
+
+// A record of curtg: the currency and exchange rate of one document.
+struct CurrencyTag {
+    std::int64_t id = 0;
+    std::int64_t currency = 0; // curcy record ID
+    double exchangeRate = 1;
+};
+
+// A record of iline: one line of a quote, order or invoice.
+struct DocumentLine {
+    std::int64_t id = 0;
+    std::int64_t parent = 0;  // inv record ID
+    std::int64_t account = 0; // chacc record ID; 0: none
+    std::int64_t item = 0;    // items record ID; 0: none
+    double quantity = 0;
+    double quantityReceived = 0;
+    double price = 0;
+    double discount = 0;
+    std::int64_t description = 0; // alpha record ID; 0: none
+    double amount = 0;
+};
+
+// A record of alpha: a text other records refer to (line descriptions).
+struct AlphaText {
+    std::int64_t id = 0;
+    std::string text{};
+};
+
 struct Company {
     std::vector<Account> accounts{};
     std::vector<TaxCode> taxCodes{};
     std::vector<Currency> currencies{};
+    std::vector<Invoice> invoices{};
+    std::vector<CurrencyTag> currencyTags{};
+    std::vector<DocumentLine> documentLines{};
+    std::vector<AlphaText> alphaTexts{};
 
     int lastHistoryYear = 0;               // chacc has Activity fields for years 0 to this
     bool withExchangeField = true;         // files from before currencies lack it
@@ -79,6 +126,10 @@ myobw::FileSpec CompanyFile(const Company& company);
 myobw::Table ChaccTable(const Company& company);
 myobw::Table TxcodTable(const Company& company);
 myobw::Table CurcyTable(const Company& company);
+myobw::Table InvTable(const Company& company);
+myobw::Table CurtgTable(const Company& company);
+myobw::Table IlineTable(const Company& company);
+myobw::Table AlphaTable(const Company& company);
 
 // The account table's history fields: Pre_Activity, Activity<year><month> for
 // years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the

@@ -3,8 +3,9 @@
 namespace kv::test {
 
 myobw::FileSpec CompanyFile(const Company& company) {
-    std::vector<myobw::Table> tables = {ChaccTable(company), TxcodTable(company),
-                                        CurcyTable(company)};
+    std::vector<myobw::Table> tables = {
+        ChaccTable(company), TxcodTable(company), CurcyTable(company), InvTable(company),
+        CurtgTable(company), IlineTable(company), AlphaTable(company)};
     myobw::FileSpec spec;
     for (myobw::Table& table : tables)
         if (!company.missingTables.count(table.name))

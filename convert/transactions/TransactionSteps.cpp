@@ -7,8 +7,6 @@ namespace kv {
 
 void App::ProcessUnpresented() {}
 
-void App::ProcessInvoices() {}
-
 void App::ProcessOrders() {}
 
 void App::AdjustmentsOutput() {}

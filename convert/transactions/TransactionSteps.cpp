@@ -13,6 +13,4 @@ void App::AdjustmentsOutput() {}
 
 void App::Junk() {}
 
-void App::ProcessOldInvoices() {}
-
 } // namespace kv

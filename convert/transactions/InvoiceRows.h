@@ -5,6 +5,7 @@
 // steps; the tax still due of every invoice that carries tax is kept for the
 // month-end adjustments.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>

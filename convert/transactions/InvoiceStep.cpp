@@ -26,9 +26,10 @@ void App::ProcessInvoices() {
     auto inv = TableOrLog(*this, "inv", "no invoice, quote or order is converted");
     if (!inv)
         return;
-    const transactions::CurrencyTags tags(TableOrLog(
-        *this, "curtg", "invoices in a foreign currency are converted without their currency"));
+    auto curtg = TableOrLog(*this, "curtg",
+                            "invoices in a foreign currency are converted without their currency");
     const transactions::InvoiceFields fields(*inv);
+    const transactions::CurrencyTags tags(std::move(curtg));
 
     auto file = makeFile(transactions::kInvoiceFileName, transactions::kInvoiceFileHeader);
     if (!file)

@@ -138,8 +138,8 @@ class App : public RunLog {
     // cost account; filled by the chart step; read by the item and order steps.
     TextDict COGSAccts;
     // Account code of the first receivables (sub-type 2) and payables (sub-type 7)
-    // control account written, empty when none; set by the chart step; read by
-    // the invoice step.
+    // detail account written (a header of that type only when there is none),
+    // empty when none; set by the chart step; read by the invoice step.
     std::string ARAccountCode;
     std::string APAccountCode;
     // Account code of the first detail stock account (sub-type 5) written, empty

@@ -120,7 +120,7 @@ std::vector<RecordKind> MakeKinds() {
           {"tax_code", R::TaxCodeRef},
           {"tax_cents", R::Money},
           {"description", R::Text},
-          {"account", R::AccountRef},
+          {"account", R::AccountRef, kPostable},
           {"colour", R::Choice, 0, ",Green"}},
          {"type", "card", "our_ref"}},
         {"bank_item",

@@ -44,6 +44,20 @@ void SetOnce(std::string& controlAccount, const std::string& accountCode) {
         controlAccount = accountCode;
 }
 
+// A control account takes postings (invoices and their tax adjustments), which
+// Korvane refuses on a header: the first detail account of its type, and a
+// header only when the chart has no detail account of that type.
+class ControlAccount {
+  public:
+    void Offer(const std::string& accountCode, bool isDetail) {
+        SetOnce(isDetail ? detail_ : header_, accountCode);
+    }
+    const std::string& Code() const { return detail_.empty() ? header_ : detail_; }
+
+  private:
+    std::string detail_, header_;
+};
+
 } // namespace
 
 AccountFields::AccountFields(MYOBTable& chacc)
@@ -69,6 +83,7 @@ ChartIndexes WriteChartOfAccounts(RunLog& log, MYOBTable& chacc, const AccountFi
         return taxCodeExempt;
     };
 
+    ControlAccount receivables, payables;
     std::string lastWritten, lastPostableWritten;
     while (chacc.ReadRecord(true, -1)) {
         const std::string recordID = RecordIdText(chacc);
@@ -80,10 +95,11 @@ ChartIndexes WriteChartOfAccounts(RunLog& log, MYOBTable& chacc, const AccountFi
         const std::string& accountCode = indexes.AccountIDX.Value(recordID);
         const std::int64_t subAccountType = IntegerValue(fields.subAccountType->FieldValue());
         const std::string type = AccountTypeCode(subAccountType);
+        const bool isDetail = fields.aggregate->FieldValue() == "0";
         if (subAccountType == kReceivablesControl)
-            SetOnce(indexes.ARAccountCode, accountCode);
+            receivables.Offer(accountCode, isDetail);
         if (subAccountType == kPayablesControl)
-            SetOnce(indexes.APAccountCode, accountCode);
+            payables.Offer(accountCode, isDetail);
 
         const bool isBank = EqualsCaseBlind(type, "BK");
         if (isBank)
@@ -92,7 +108,7 @@ ChartIndexes WriteChartOfAccounts(RunLog& log, MYOBTable& chacc, const AccountFi
         const std::string taxCode =
             isBank ? "*" : taxCodeCell(fields.taxCode->FieldValue(), accountCode);
 
-        if (fields.aggregate->FieldValue() == "0") { // a detail account
+        if (isDetail) {
             if (classDigit == kIncomeClass)
                 indexes.SalesAccts.Set(recordID, accountCode);
             if (classDigit == kCostOfSalesClass)
@@ -110,6 +126,8 @@ ChartIndexes WriteChartOfAccounts(RunLog& log, MYOBTable& chacc, const AccountFi
         if (NumberValue(fields.postable->FieldValue()) == 1)
             lastPostableWritten = accountCode;
     }
+    indexes.ARAccountCode = receivables.Code();
+    indexes.APAccountCode = payables.Code();
     indexes.checkCode = lastPostableWritten.empty() ? lastWritten : lastPostableWritten;
     return indexes;
 }

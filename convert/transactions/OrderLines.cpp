@@ -1,7 +1,6 @@
 #include "convert/transactions/OrderLines.h"
 
 #include <optional>
-#include <vector>
 
 #include "app/ImportFile.h"
 #include "bridge/KorvaneApplication.h"
@@ -12,11 +11,6 @@
 namespace kv::transactions {
 
 namespace {
-
-// A reference to another record: "0" (or nothing) names none.
-bool IsEmptyReference(const std::string& text) {
-    return IntegerValue(text) == 0;
-}
 
 // The type code a document's six cells begin with.
 std::string TypeCode(const std::string& document) {
@@ -39,31 +33,22 @@ std::string ProductAccount(KorvaneApplication& korvane, const std::string& typeC
     return stock.empty() ? korvane.Lookup(productCode, "Product.COGAcct") : stock;
 }
 
-// What a line books to, before the purchase sign.
-struct LineBooking {
-    std::string product, account;
-    double quantity = 0;
-    std::string price;
-};
-
 // The booking of an account line or an item line of the document; nothing,
 // after a log line naming the document, when the run knows no such account
 // or item, or Korvane names no account for the product.
-std::optional<LineBooking> BookLine(RunLog& log, const OrderLineFields& fields, bool accountLine,
+std::optional<LineBooking> BookLine(RunLog& log, const DocumentLineFields& fields, LineKind kind,
                                     const std::string& document, const OrderIndexes& indexes,
                                     KorvaneApplication& korvane) {
     auto ignored = [&](const std::string& what) {
         log.Log("Ignored " + what + " in PO/SO " + document + "\t");
         return std::nullopt;
     };
-    if (accountLine) {
+    if (kind == LineKind::Account) {
         const std::string& accountRef = fields.account->FieldValue();
         const std::string* account = indexes.AccountIDX.Find(accountRef);
         if (!account)
             return ignored("unknown account record " + accountRef);
-        // The amount keeps its sign: a discount or credit line stays one.
-        return LineBooking{"MISC", *account, 1.0,
-                           FormatNumber(NumberValue(fields.amount->FieldValue()), "-0.00")};
+        return AccountLineBooking(fields, *account);
     }
     const std::string& itemRef = fields.item->FieldValue();
     const std::string* product = indexes.ProdIDX.Find(itemRef);
@@ -72,36 +57,12 @@ std::optional<LineBooking> BookLine(RunLog& log, const OrderLineFields& fields, 
     const std::string account = ProductAccount(korvane, TypeCode(document), *product);
     if (account.empty())
         return ignored("Missing account");
-    return LineBooking{*product, account,
-                       NumberValue(fields.quantity->FieldValue()) -
-                           NumberValue(fields.quantityReceived->FieldValue()),
-                       fields.price->FieldValue()};
+    return ItemLineBooking(fields, *product, account);
 }
 
 } // namespace
 
-OrderLineFields::OrderLineFields(MYOBTable& iline)
-    : parent(iline.GetNamedFieldSet("Parent")), account(iline.GetNamedFieldSet("Account")),
-      quantity(iline.GetNamedFieldSet("Quantity")),
-      quantityReceived(iline.GetNamedFieldSet("Quantity_Received")),
-      item(iline.GetNamedFieldSet("Item")), price(iline.GetNamedFieldSet("Price")),
-      discount(iline.GetNamedFieldSet("Discount")),
-      description(iline.GetNamedFieldSet("Description")), amount(iline.GetNamedFieldSet("Amount")) {
-}
-
-LineDescriptions::LineDescriptions(std::shared_ptr<MYOBTable> alpha)
-    : alpha_(std::move(alpha)), text_(alpha_ ? alpha_->GetNamedFieldSet("String1") : nullptr) {}
-
-std::string LineDescriptions::Of(std::int64_t recordID) {
-    if (!alpha_ || recordID == 0)
-        return "";
-    // A record the table lacks reads as empty fields (after the reader's
-    // warning): no line takes the text of the line before.
-    alpha_->gotoRecord(recordID);
-    return text_->FieldValue();
-}
-
-bool WriteOrderLines(RunLog& log, MYOBTable& iline, const OrderLineFields& fields,
+bool WriteOrderLines(RunLog& log, MYOBTable& iline, const DocumentLineFields& fields,
                      LineDescriptions& descriptions, const OrderIndexes& indexes,
                      KorvaneApplication& korvane, ImportFile& file) {
     bool accountLineWritten = false;
@@ -109,25 +70,18 @@ bool WriteOrderLines(RunLog& log, MYOBTable& iline, const OrderLineFields& field
         const std::string* document = indexes.OrdersIDX.Find(fields.parent->FieldValue());
         if (!document)
             continue; // a line of an invoice
-        const bool accountLine = !IsEmptyReference(fields.account->FieldValue());
-        if (!accountLine && IsEmptyReference(fields.item->FieldValue()))
+        const LineKind kind = KindOfLine(fields);
+        if (kind == LineKind::None)
             continue; // a text line: nothing to book
-        std::optional<LineBooking> booking =
-            BookLine(log, fields, accountLine, *document, indexes, korvane);
+        const std::optional<LineBooking> booking =
+            BookLine(log, fields, kind, *document, indexes, korvane);
         if (!booking)
             continue;
         // A purchase order's every line counts against stock, account lines too.
-        if (IsPurchaseOrder(TypeCode(*document)))
-            booking->quantity = -booking->quantity;
-
-        const std::string quantity = FormatNumber(booking->quantity, "-0.00");
-        std::vector<std::string> row = Split(*document, "\t");
-        row.insert(row.end(),
-                   {quantity, booking->product, booking->account, booking->price,
-                    fields.discount->FieldValue(),
-                    descriptions.Of(fields.description->FieldValInt()), quantity, booking->price});
-        file.WriteRow(row);
-        accountLineWritten = accountLineWritten || accountLine;
+        file.WriteRow(DocumentLineRow(*document, *booking, IsPurchaseOrder(TypeCode(*document)),
+                                      fields.discount->FieldValue(),
+                                      descriptions.Of(fields.description->FieldValInt())));
+        accountLineWritten = accountLineWritten || kind == LineKind::Account;
     }
     return accountLineWritten;
 }

@@ -4,16 +4,12 @@
 // document, with the product, account, outstanding quantity and price Korvane
 // books it with.
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
+#include "convert/transactions/DocumentLines.h"
 #include "platform/OrderedDict.h"
 
 namespace kv {
 class ImportFile;
 class KorvaneApplication;
-class MYOBField;
 class MYOBTable;
 class RunLog;
 } // namespace kv
@@ -21,30 +17,6 @@ class RunLog;
 namespace kv::transactions {
 
 inline constexpr const char* kOrderFileName = "KVOrders";
-// Twelve names; each row adds the quantity and the price again, unnamed.
-inline constexpr const char* kOrderFileHeader =
-    "Type,Name,Date,Ourref,TheirRef,Description,Qty,ProdCode,Acct,Price,Disc,LineDesc";
-
-// The document-line fields the order step reads, bound once.
-struct OrderLineFields {
-    explicit OrderLineFields(MYOBTable& iline);
-
-    std::shared_ptr<MYOBField> parent, account, quantity, quantityReceived, item, price, discount,
-        description, amount;
-};
-
-// The line texts of the text table, by record ID. Without the table every
-// description is empty.
-class LineDescriptions {
-  public:
-    explicit LineDescriptions(std::shared_ptr<MYOBTable> alpha);
-    // The text of the record; empty for 0 and for a record the table lacks.
-    std::string Of(std::int64_t recordID);
-
-  private:
-    std::shared_ptr<MYOBTable> alpha_;
-    std::shared_ptr<MYOBField> text_;
-};
 
 // What earlier steps left that the lines are looked up in (the App
 // properties of these names).
@@ -59,7 +31,7 @@ struct OrderIndexes {
 // item is unknown, or whose product has no account in Korvane, is left out
 // with a log line naming its document. Answers whether an account line
 // (product "MISC") was written.
-bool WriteOrderLines(RunLog& log, MYOBTable& iline, const OrderLineFields& fields,
+bool WriteOrderLines(RunLog& log, MYOBTable& iline, const DocumentLineFields& fields,
                      LineDescriptions& descriptions, const OrderIndexes& indexes,
                      KorvaneApplication& korvane, ImportFile& file);
 

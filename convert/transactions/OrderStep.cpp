@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "bridge/AppBridge.h"
 #include "bridge/MapLoaders.h"
-#include "convert/DefaultAccounts.h"
 #include "convert/StepTables.h"
 #include "convert/transactions/OrderLines.h"
 #include "reader/MYOBTable.h"
@@ -17,11 +16,11 @@ void App::ProcessOrders() {
     auto iline = TableOrLog(*this, "iline", "no quote or order line is converted");
     if (!iline)
         return;
-    const transactions::OrderLineFields fields(*iline);
+    const transactions::DocumentLineFields fields(*iline);
     transactions::LineDescriptions descriptions(TableOrLog(
         *this, "alpha", "quote and order lines are converted without their descriptions"));
 
-    auto file = makeFile(transactions::kOrderFileName, transactions::kOrderFileHeader);
+    auto file = makeFile(transactions::kOrderFileName, transactions::kDocumentLinesHeader);
     if (!file)
         return;
     const bool accountLines =
@@ -29,8 +28,7 @@ void App::ProcessOrders() {
                                       {OrdersIDX, AccountIDX, ProdIDX}, BridgeOf(*this), *file);
     // Account lines name the product MISC: Korvane must have it before their import.
     if (accountLines)
-        KorvaneImport(OneLineText{{"Misc", DefaultAccount(COGSAccts), DefaultAccount(SalesAccts)}},
-                      StockAdjXfer());
+        KorvaneImport(transactions::MiscProductText(COGSAccts, SalesAccts), StockAdjXfer());
     file->Close();
     KorvaneImport(*file, OrderXfer());
     deleteFile(*file);

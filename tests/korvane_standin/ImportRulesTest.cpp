@@ -189,6 +189,8 @@ TEST_F(ImportRules, ReferencesNameWhatTheDocumentHolds) {
          "Line 2, column 8 (TC): tax_code: no tax code"},
         {"invoice of a card the document lacks", kInvoices, 2, "XYZ000",
          "Line 2, column 2 (Name): card: the document has no card \"XYZ000\""},
+        {"invoice on a header account", kInvoices, 11, "10000",
+         "Line 2, column 11 (acct): account: \"10000\" is a header account"},
         {"invoice with a tax code the document lacks", kInvoices, 8, "Q",
          "Line 2, column 8 (TaxCode): tax_code: the document has no tax code \"Q\""},
         {"order line of a product the document lacks", kOrders, 8, "GEAR",

@@ -197,26 +197,75 @@ TEST_F(ChartStepTest, RunIndexesAndControlAccountsForTheLaterSteps) {
                                                       "Processing: Historic Balances"}));
 }
 
-TEST_F(ChartStepTest, FirstControlAccountReadWinsButOnlyADetailAccountHoldsTheStock) {
-    Company company;
-    company.accounts = {
-        {.id = 1, .number = 1100, .name = "Receivables", .subType = 2, .header = true},
-        {.id = 2, .number = 1110, .name = "Trade Debtors", .subType = 2},
-        {.id = 3, .number = 1300, .name = "Stock", .subType = 5, .header = true},
-        {.id = 4, .number = 1310, .name = "Inventory", .subType = 5},
-        {.id = 5, .accountClass = 1, .number = 2100, .name = "Trade Creditors", .subType = 7},
-        {.id = 6,
-         .accountClass = 1,
-         .number = 2000,
-         .name = "Payables",
-         .subType = 7,
-         .header = true},
+// Invoices and their tax adjustments post to the control accounts, which a
+// header account cannot take.
+TEST_F(ChartStepTest, ControlAccountsAreTheFirstDetailAccountsOfTheirType) {
+    struct Case {
+        const char* chart;
+        std::vector<Account> accounts;
+        const char* receivables;
+        const char* payables;
+        const char* stock;
     };
-    Open(company);
-    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
-    EXPECT_EQ(app.ARAccountCode, "11100");
-    EXPECT_EQ(app.StockAccountCode, "11310");
-    EXPECT_EQ(app.APAccountCode, "22100");
+    const Case cases[] = {
+        {"headers read before their details",
+         {{.id = 1, .number = 1100, .name = "Receivables", .subType = 2, .header = true},
+          {.id = 2, .number = 1110, .name = "Trade Debtors", .subType = 2},
+          {.id = 3, .number = 1120, .name = "Other Debtors", .subType = 2},
+          {.id = 4, .number = 1300, .name = "Stock", .subType = 5, .header = true},
+          {.id = 5, .number = 1310, .name = "Inventory", .subType = 5},
+          {.id = 6,
+           .accountClass = 1,
+           .number = 2000,
+           .name = "Payables",
+           .subType = 7,
+           .header = true},
+          {.id = 7, .accountClass = 1, .number = 2100, .name = "Trade Creditors", .subType = 7}},
+         "11110",
+         "22100",
+         "11310"},
+        {"headers read after their details",
+         {{.id = 1, .number = 1110, .name = "Trade Debtors", .subType = 2},
+          {.id = 2, .number = 1100, .name = "Receivables", .subType = 2, .header = true},
+          {.id = 3, .accountClass = 1, .number = 2100, .name = "Trade Creditors", .subType = 7},
+          {.id = 4,
+           .accountClass = 1,
+           .number = 2000,
+           .name = "Payables",
+           .subType = 7,
+           .header = true}},
+         "11110",
+         "22100",
+         ""},
+        {"only headers of the control types",
+         {{.id = 1, .number = 1100, .name = "Receivables", .subType = 2, .header = true},
+          {.id = 2, .number = 1150, .name = "More Receivables", .subType = 2, .header = true},
+          {.id = 3,
+           .accountClass = 1,
+           .number = 2000,
+           .name = "Payables",
+           .subType = 7,
+           .header = true},
+          {.id = 4, .number = 1300, .name = "Stock", .subType = 5, .header = true}},
+         "11100",
+         "22000",
+         ""},
+        {"no control accounts",
+         {{.id = 1, .number = 1110, .name = "Cheque Account", .subType = 1}},
+         "",
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chart);
+        Company company;
+        company.accounts = c.accounts;
+        Open(company);
+        ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+        EXPECT_EQ(app.ARAccountCode, c.receivables);
+        EXPECT_EQ(app.APAccountCode, c.payables);
+        EXPECT_EQ(app.StockAccountCode, c.stock);
+    }
 }
 
 TEST_F(ChartStepTest, WithoutPostableAccountsTheJournalIsEmptyAndTheLastRowChecksTheImport) {

@@ -62,6 +62,29 @@ struct Currency {
     std::int64_t decimalPlaces = 2;
 };
 
+// A record of inv, the sales and purchase documents: quotes, orders and invoices.
+struct Invoice {
+    std::int64_t id = 0;
+    std::string number{};
+    std::int64_t card = 0;   // cards record ID
+    std::int64_t type = 22;  // 22 sale, 23 purchase
+    std::int64_t status = 2; // 0 quote, 1 order, 2 and 3 outstanding, 4 and above closed
+    std::int64_t date = myobw::JulianDay(2011, 6, 15);
+    std::string theirNumber{};
+    double originalAmount = 0; // without tax
+    double taxes = 0;
+    double paid = 0;
+    double totalDue = 0;
+    std::int64_t currencyTag = 0; // curtg record ID; 0: none
+};
+
+// A record of curtg: the currency and exchange rate of one document.
+struct CurrencyTag {
+    std::int64_t id = 0;
+    std::int64_t currency = 0; // curcy record ID
+    double exchangeRate = 1;
+};
+
 // A record of cards; only the name, the payee of a bank item.
 struct Card {
     std::int64_t id = 0;
@@ -121,6 +144,8 @@ struct Company {
     std::vector<BankItem> bankItems{};
     std::vector<Memo> memos{};
     std::vector<InvoiceLine> invoiceLines{};
+    std::vector<Invoice> invoices{};
+    std::vector<CurrencyTag> currencyTags{};
     std::vector<AlphaText> alphaTexts{};
 
     int lastHistoryYear = 0;                        // chacc has Activity fields for years 0 to this
@@ -139,6 +164,8 @@ myobw::Table CurcyTable(const Company& company);
 myobw::Table CardsTable(const Company& company);
 myobw::Table CtranTable(const Company& company);
 myobw::Table MemoTable(const Company& company);
+myobw::Table InvTable(const Company& company);
+myobw::Table CurtgTable(const Company& company);
 myobw::Table IlineTable(const Company& company);
 myobw::Table AlphaTable(const Company& company);
 

@@ -5,7 +5,8 @@ namespace kv::test {
 myobw::FileSpec CompanyFile(const Company& company) {
     std::vector<myobw::Table> tables = {
         ChaccTable(company), TxcodTable(company), CurcyTable(company), CardsTable(company),
-        CtranTable(company), MemoTable(company),  IlineTable(company), AlphaTable(company)};
+        CtranTable(company), MemoTable(company),  InvTable(company),   CurtgTable(company),
+        IlineTable(company), AlphaTable(company)};
     myobw::FileSpec spec;
     for (myobw::Table& table : tables)
         if (!company.missingTables.count(table.name))

@@ -6,6 +6,7 @@ myobw::FileSpec SampleCompany(const Options& options) {
     kv::test::Company company;
     AddLedgerRecords(company);
     AddBankItems(company);
+    AddInvoiceRecords(company);
     AddOrderLines(company);
     myobw::FileSpec spec = kv::test::CompanyFile(company);
     AddReaderCases(spec);

@@ -27,6 +27,7 @@ myobw::FileSpec SampleCompany(const Options& options = {});
 // The pieces, each in its own file.
 void AddLedgerRecords(kv::test::Company& company);                // chacc, txcod, curcy
 void AddBankItems(kv::test::Company& company);                    // cards, ctran, memo
+void AddInvoiceRecords(kv::test::Company& company);               // inv, curtg
 void AddOrderLines(kv::test::Company& company);                   // iline, alpha
 void AddReaderCases(myobw::FileSpec& spec);                       // types, addr
 void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records); // audit

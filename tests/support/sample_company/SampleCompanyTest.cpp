@@ -58,8 +58,9 @@ class SampleCompanyTest : public ::testing::Test {
 };
 
 TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
-    EXPECT_EQ(file->getTableNames(),
-              "chacc\ntxcod\ncurcy\ncards\nctran\nmemo\niline\nalpha\ntypes\naddr\naudit\n");
+    EXPECT_EQ(
+        file->getTableNames(),
+        "chacc\ntxcod\ncurcy\ncards\nctran\nmemo\ninv\ncurtg\niline\nalpha\ntypes\naddr\naudit\n");
     EXPECT_EQ(file->FileSize, static_cast<std::int64_t>(bytes.size()));
     for (const std::string& name : file->TableNames())
         file->GetTable(name);
@@ -96,6 +97,25 @@ TEST_F(SampleCompanyTest, LedgerTablesReadBackAsTheStepsExpect) {
                   currencies[1]["Link_AR"] + "@" + currencies[1]["Link_AP"],
               "USD@.75@6@15");
     EXPECT_EQ(currencies[2]["Symbol"], "?") << "a character beyond ISO 8859-1";
+}
+
+TEST_F(SampleCompanyTest, DocumentsAndTheirCurrencyTagsReadBack) {
+    auto documents = Rows("inv");
+    ASSERT_EQ(documents.size(), 20u);
+    EXPECT_EQ(documents[1]["Number"], "00000102");
+    EXPECT_EQ(documents[1]["Type"], "22");
+    EXPECT_EQ(documents[1]["Status"], "2");
+    EXPECT_EQ(documents[1]["Original_Amount"], "200.00");
+    EXPECT_EQ(documents[1]["Taxes"], "20.00");
+    EXPECT_EQ(documents[1]["Paid"], "100.00");
+    EXPECT_EQ(documents[1]["Total_Due"], "120.00");
+    EXPECT_EQ(documents[2]["Currency_Tag"], "1");
+    EXPECT_EQ(documents[2]["Date"], std::to_string(myobw::JulianDay(2011, 6, 2)));
+
+    auto tags = Rows("curtg");
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[0]["Currency"], "2");
+    EXPECT_EQ(tags[0]["Exchange Rate"], ".74");
 }
 
 TEST_F(SampleCompanyTest, EveryFieldEncodingDecodes) {

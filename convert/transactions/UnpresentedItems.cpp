@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/ImportFile.h"
+#include "convert/StepDates.h"
 #include "convert/StepTables.h"
 #include "platform/DateText.h"
 #include "platform/Services.h"
@@ -77,11 +78,10 @@ PendingAdjustments WriteUnpresentedItems(RunLog& log, const BankItemTables& tabl
     PendingAdjustments written;
     while (tables.ctran.ReadRecord(true, -1)) {
         // Days are compared: a MYOB date carries the time of day it was read at.
-        Date date = fields.date->MYOBDate();
-        if (settings.cutOff && date.JulianDay() < settings.cutOff->JulianDay())
+        const Date stored = fields.date->MYOBDate();
+        if (settings.cutOff && stored.JulianDay() < settings.cutOff->JulianDay())
             continue;
-        if (date.JulianDay() > settings.lastValidDate.JulianDay())
-            date = settings.lastValidDate;
+        const Date date = DateUpTo(stored, settings.lastValidDate);
         const std::string& kind = fields.deposit->FieldValue();
         if (kind == "0" || fields.reconciled->FieldValue() != "0")
             continue;

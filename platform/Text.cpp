@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,17 @@ namespace {
 
 bool IsAsciiUpper(unsigned char c) {
     return c >= 'A' && c <= 'Z';
+}
+
+// Digits with a "," before every group of three, counted from the right.
+std::string GroupThousands(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 } // namespace
@@ -142,6 +154,8 @@ std::string FormatNumber(double value, std::string_view pattern) {
     intPart = firstNonZero == std::string::npos ? "" : intPart.substr(firstNonZero);
     if (intPart.size() < minWhole)
         intPart.insert(0, minWhole - intPart.size(), '0');
+    if (whole.find(',') != std::string_view::npos)
+        intPart = GroupThousands(intPart);
 
     std::string out;
     if (value < 0 && !isZero)
@@ -150,6 +164,17 @@ std::string FormatNumber(double value, std::string_view pattern) {
     if (!decPart.empty())
         out += "." + decPart;
     return out;
+}
+
+std::string NumberText(double value) {
+    if (value == 0)
+        return "0"; // also for -0
+    // Fixed notation, shortest round trip: the longest double (the smallest
+    // subnormal) takes 326 characters.
+    char buffer[400];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, written.ptr);
 }
 
 std::string DecimalText(std::int64_t value) {
@@ -185,6 +210,16 @@ std::string Trim(std::string_view text) {
         return "";
     std::size_t last = text.find_last_not_of(blanks);
     return std::string(text.substr(first, last - first + 1));
+}
+
+std::string FirstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        // A UTF-8 character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == count)
+            break;
+    }
+    return std::string(text.substr(0, end));
 }
 
 std::string UpperCase(std::string_view text) {

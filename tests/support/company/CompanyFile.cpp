@@ -4,7 +4,8 @@ namespace kv::test {
 
 myobw::FileSpec CompanyFile(const Company& company) {
     std::vector<myobw::Table> tables = {ChaccTable(company), TxcodTable(company),
-                                        CurcyTable(company)};
+                                        CurcyTable(company), AlphaTable(company),
+                                        ItemsTable(company), AutoTable(company)};
     myobw::FileSpec spec;
     for (myobw::Table& table : tables)
         if (!company.missingTables.count(table.name))

@@ -58,7 +58,8 @@ class SampleCompanyTest : public ::testing::Test {
 };
 
 TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
-    EXPECT_EQ(file->getTableNames(), "chacc\ntxcod\ncurcy\ntypes\naddr\naudit\n");
+    EXPECT_EQ(file->getTableNames(),
+              "chacc\ntxcod\ncurcy\nalpha\nitems\nauto\ntypes\naddr\naudit\n");
     EXPECT_EQ(file->FileSize, static_cast<std::int64_t>(bytes.size()));
     for (const std::string& name : file->TableNames())
         file->GetTable(name);

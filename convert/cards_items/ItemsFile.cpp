@@ -1,0 +1,109 @@
+#include "convert/cards_items/ItemsFile.h"
+
+#include "app/ImportFile.h"
+#include "convert/StepTables.h"
+#include "convert/cards_items/AlphaTexts.h"
+#include "convert/cards_items/BuildComponents.h"
+#include "convert/cards_items/ItemType.h"
+#include "convert/cards_items/OpeningStock.h"
+#include "convert/cards_items/ProductCodes.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "reader/MYOBTable.h"
+
+namespace kv::cards_items {
+
+namespace {
+
+constexpr const char* kItemsHeaderStart =
+    "Code,Desc,CogAcct,SalesAcct,StockAcct,SellUnit,SellPrice,BuyPrice,ReorderQty,Supplier,"
+    "MinLvl,Type,";
+constexpr const char* kItemsHeaderEnd = "useDescription,Colour,";
+constexpr std::int64_t kMostRepeatsWithTwoDigits = 99;
+
+// How the run log names an item.
+std::string ItemName(const std::string& code, const std::string& recordID) {
+    return "Item " + code + " (record ID " + recordID + ")";
+}
+
+} // namespace
+
+ItemFields::ItemFields(MYOBTable& items)
+    : itemNumber(items.GetNamedFieldSet("Item_Number")),
+      itemName(items.GetNamedFieldSet("Item_Name")), sold(items.GetNamedFieldSet("Sold")),
+      bought(items.GetNamedFieldSet("Bought")), inventoried(items.GetNamedFieldSet("Inventoried")),
+      expenseAccount(items.GetNamedFieldSet("Expense_Account")),
+      incomeAccount(items.GetNamedFieldSet("Income_Account")),
+      assetAccount(items.GetNamedFieldSet("Asset_Account")),
+      sellingUnit(items.GetNamedFieldSet("Selling_Unit_Desc")),
+      sellingPrice(items.GetNamedFieldSet("Price_Level_0_0")),
+      buyingPrice(items.GetNamedFieldSet("Buying_Price")),
+      reorderQuantity(items.GetNamedFieldSet("Reorder_Quantity")),
+      minimumLevel(items.GetNamedFieldSet("Minimum_Level")),
+      unitsInStock(items.GetNamedFieldSet("Units_in_Stock")),
+      value(items.GetNamedFieldSet("Value")),
+      hourlyRate(items.GetNamedFieldSet("Is_an_Hourly_Rate")),
+      alphaInfo(items.GetNamedFieldSet("ItemAlphaInfo")),
+      supplier(items.GetNamedFieldSet("Vendor;Supplier")), flags(items.GetNamedFieldSet("Flags")) {}
+
+std::string ItemsFileHeader(const AlphaTexts& alpha) {
+    std::string header = kItemsHeaderStart;
+    for (const std::string& heading : alpha.Headings())
+        header += heading + ",";
+    return header + kItemsHeaderEnd;
+}
+
+ItemsWritten WriteItems(RunLog& log, MYOBTable& items, const ItemFields& fields,
+                        const ItemLookups& lookups, ImportFile& file, OpeningStock& stock) {
+    ItemsWritten written;
+    ProductCodes codes;
+    std::vector<std::string> row;
+    while (items.ReadRecord(true, -1)) {
+        const std::string recordID = RecordIdText(items);
+        const std::string baseCode = ProductCodes::BaseCode(fields.itemNumber->FieldValue());
+        const std::string code = codes.Issue(baseCode);
+        if (baseCode.empty())
+            log.Log("Item with record ID " + recordID + " has no item number: converted as " +
+                    code);
+        written.ProdIDX.Set(recordID, code);
+
+        const std::string& bought = fields.bought->FieldValue();
+        const std::string& inventoried = fields.inventoried->FieldValue();
+        const std::string& assetAccount = fields.assetAccount->FieldValue();
+        const ItemAccounts accounts = WorkOutAccounts(
+            {bought, fields.sold->FieldValue(), inventoried, lookups.builds.IsBuildItem(recordID),
+             fields.expenseAccount->FieldValue(), fields.incomeAccount->FieldValue(), assetAccount},
+            lookups.chart);
+        for (const std::string& missing : accounts.missing)
+            log.Log(ItemName(code, recordID) + ": " + missing + ": left empty");
+        if (EqualsCaseBlind(bought, "1") && written.firstCostAccount.empty())
+            written.firstCostAccount = accounts.cost;
+
+        row = {code,
+               fields.itemName->FieldValue(),
+               accounts.cost,
+               accounts.income,
+               accounts.stock,
+               fields.sellingUnit->FieldValue(),
+               fields.sellingPrice->FieldValue(),
+               fields.buyingPrice->FieldValue(),
+               fields.reorderQuantity->FieldValue(),
+               lookups.supplierIDX.Lookup(fields.supplier->FieldValue()),
+               fields.minimumLevel->FieldValue(),
+               std::string(TypeLetter(inventoried, fields.hourlyRate->FieldValue(), bought))};
+        lookups.alpha.AppendTexts(IntegerValue(fields.alphaInfo->FieldValue()), row);
+        row.push_back(DescriptionFlag(fields.flags->FieldValue()));
+        row.push_back(accounts.red ? kRedMark : "");
+        row.push_back(""); // every cell ends with a tab, the last one too
+        file.WriteRow(row);
+
+        stock.Add(log, {code, recordID, fields.inventoried->FieldValInt(),
+                        fields.assetAccount->FieldValInt(), assetAccount,
+                        fields.unitsInStock->FieldValue(), fields.value->FieldValue()});
+    }
+    if (codes.HighestRepeat() > kMostRepeatsWithTwoDigits)
+        log.Log("Product file has too many duplicates: " + DecimalText(codes.HighestRepeat()));
+    return written;
+}
+
+} // namespace kv::cards_items

@@ -5,6 +5,7 @@ namespace sample {
 myobw::FileSpec SampleCompany(const Options& options) {
     kv::test::Company company;
     AddLedgerRecords(company);
+    AddItemRecords(company, options);
     myobw::FileSpec spec = kv::test::CompanyFile(company);
     AddReaderCases(spec);
     AddAuditTrail(spec, options.auditRecords);

@@ -98,6 +98,24 @@ TEST_F(SampleCompanyTest, LedgerTablesReadBackAsTheStepsExpect) {
     EXPECT_EQ(currencies[2]["Symbol"], "?") << "a character beyond ISO 8859-1";
 }
 
+TEST_F(SampleCompanyTest, ItemTablesReadBackAsTheItemStepExpects) {
+    auto items = Rows("items");
+    ASSERT_EQ(items.size(), 1121u);
+    EXPECT_EQ(items[0]["Item_Number"], "HW-100");
+    EXPECT_EQ(items[0]["Units_in_Stock"], "40.00");
+    EXPECT_EQ(items[0]["Asset_Account"], "7");
+    EXPECT_EQ(items[0]["Vendor"], std::to_string(sample::kSupplierCard));
+    EXPECT_EQ(items[16]["Item_Number"], "tab\titem");
+    auto builds = Rows("auto");
+    ASSERT_EQ(builds.size(), 6u);
+    EXPECT_EQ(builds[0]["Item"] + "/" + builds[0]["Component"] + "/" + builds[0]["Quantity"],
+              "12/1/2.00");
+    auto alpha = file->GetTable("alpha");
+    EXPECT_EQ(alpha->GetNthFieldName(5), "String1");
+    EXPECT_EQ(alpha->GetNthFieldName(11), "String7");
+    EXPECT_GT(alpha->NumFields, 11);
+}
+
 TEST_F(SampleCompanyTest, EveryFieldEncodingDecodes) {
     auto rows = Rows("types");
     ASSERT_EQ(rows.size(), 3u);

@@ -13,6 +13,32 @@ bool IsAsciiUpper(unsigned char c) {
     return c >= 'A' && c <= 'Z';
 }
 
+// A text's bytes with letter case folded, one at a time, without making the
+// folded text: ASCII capitals and, after the UTF-8 lead byte 0xC3, the Latin-1
+// capitals U+00C0..U+00DE (but not U+00D7, the multiplication sign) become
+// small letters; each byte keeps its place.
+class FoldedBytes {
+  public:
+    explicit FoldedBytes(std::string_view text) : text_(text) {}
+    bool Done() const { return at_ >= text_.size(); }
+    unsigned char Next() {
+        const auto c = static_cast<unsigned char>(text_[at_++]);
+        if (afterLatin1Lead_) {
+            afterLatin1Lead_ = false;
+            return c >= 0x80 && c <= 0x9E && c != 0x97 ? static_cast<unsigned char>(c + 0x20) : c;
+        }
+        if (IsAsciiUpper(c))
+            return static_cast<unsigned char>(c + 32);
+        afterLatin1Lead_ = c == 0xC3 && at_ < text_.size();
+        return c;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool afterLatin1Lead_ = false;
+};
+
 // Digits with a "," before every group of three, counted from the right.
 std::string GroupThousands(const std::string& digits) {
     std::string out;
@@ -27,24 +53,27 @@ std::string GroupThousands(const std::string& digits) {
 } // namespace
 
 std::string FoldCase(std::string_view text) {
-    std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        if (IsAsciiUpper(c)) {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            // U+00C0..U+00DE (but not U+00D7, the multiplication sign) fold to +0x20.
-            auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                out[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
-    }
+    std::string out;
+    out.reserve(text.size());
+    for (FoldedBytes bytes(text); !bytes.Done();)
+        out.push_back(static_cast<char>(bytes.Next()));
     return out;
 }
 
 bool EqualsCaseBlind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+    if (a.size() != b.size())
+        return false;
+    for (FoldedBytes x(a), y(b); !x.Done();)
+        if (x.Next() != y.Next())
+            return false;
+    return true;
+}
+
+std::uint64_t CaseBlindHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (FoldedBytes bytes(text); !bytes.Done();)
+        hash = (hash ^ bytes.Next()) * 0x100000001b3ULL;
+    return hash;
 }
 
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from) {
@@ -108,8 +137,13 @@ double NumberValue(std::string_view text) {
             i = j;
         }
     }
-    std::string number(text.substr(start, i - start));
-    return std::strtod(number.c_str(), nullptr);
+    if (text[start] == '+')
+        ++start; // the one sign the number parser does not take
+    double value = 0;
+    const auto parsed = std::from_chars(text.data() + start, text.data() + i, value);
+    if (parsed.ec == std::errc::result_out_of_range)
+        return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+    return value;
 }
 
 std::int64_t IntegerValue(std::string_view text) {

@@ -12,6 +12,8 @@ namespace kv {
 // (as UTF-8) become small letters; everything else is kept.
 std::string FoldCase(std::string_view text);
 bool EqualsCaseBlind(std::string_view a, std::string_view b);
+// A hash of the folded text: texts equal without regard to case hash alike.
+std::uint64_t CaseBlindHash(std::string_view text);
 // Position of needle in haystack at or after from, letter case ignored; npos when absent.
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 bool StartsWithCaseBlind(std::string_view text, std::string_view prefix);

@@ -1,5 +1,7 @@
 #include "convert/cards_items/AlphaTexts.h"
 
+#include <algorithm>
+
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
@@ -32,14 +34,17 @@ std::vector<std::string> AlphaTexts::Headings() const {
     return headings;
 }
 
-void AlphaTexts::AppendTexts(std::int64_t alphaID, std::vector<std::string>& cells) {
-    const std::size_t first = cells.size();
-    if (alpha_) {
-        std::vector<std::string> texts = alpha_->AppendFieldCells(alphaID, fields_, false);
-        for (std::string& text : texts)
-            cells.push_back(std::move(text));
+void AlphaTexts::SetTexts(std::int64_t alphaID, std::vector<std::string>& cells,
+                          std::size_t first) {
+    const auto at = cells.begin() + static_cast<std::ptrdiff_t>(first);
+    // No record has an ID of 0 or below: their texts are empty without a look.
+    if (!alpha_ || alphaID <= 0) {
+        std::for_each(at, at + kAlphaTextCount, [](std::string& cell) { cell.clear(); });
+        return;
     }
-    cells.resize(first + kAlphaTextCount);
+    std::vector<std::string> texts = alpha_->AppendFieldCells(alphaID, fields_, false);
+    texts.resize(kAlphaTextCount);
+    std::move(texts.begin(), texts.end(), at);
 }
 
 } // namespace kv::cards_items

@@ -24,9 +24,9 @@ class AlphaTexts {
 
     // The seven headings, "alpha." and each field's name.
     std::vector<std::string> Headings() const;
-    // Appends the seven texts of alpha record alphaID: empty when it is 0 or
-    // not in the table.
-    void AppendTexts(std::int64_t alphaID, std::vector<std::string>& cells);
+    // Puts the seven texts of alpha record alphaID into cells first to
+    // first + 6: empty when it is 0 or not in the table.
+    void SetTexts(std::int64_t alphaID, std::vector<std::string>& cells, std::size_t first);
 
   private:
     std::shared_ptr<MYOBTable> alpha_;

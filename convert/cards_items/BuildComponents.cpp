@@ -5,24 +5,33 @@
 
 #include "app/ImportFile.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "reader/MYOBTable.h"
 
 namespace kv::cards_items {
 
-void BuildList::Add(BuildLine line) {
-    builtItems_.Set(line.item, "");
-    lines_.push_back(std::move(line));
+BuildList::BuildList(std::vector<BuildLine> lines) : lines_(std::move(lines)) {
+    // Record IDs are decimal numbers: a sorted list of them is the quickest set.
+    builtItems_.reserve(lines_.size());
+    for (const BuildLine& line : lines_)
+        builtItems_.push_back(IntegerValue(line.item));
+    std::sort(builtItems_.begin(), builtItems_.end());
+    builtItems_.erase(std::unique(builtItems_.begin(), builtItems_.end()), builtItems_.end());
+}
+
+bool BuildList::IsBuildItem(std::int64_t itemID) const {
+    return std::binary_search(builtItems_.begin(), builtItems_.end(), itemID);
 }
 
 BuildList ReadBuildList(MYOBTable& autoTable) {
     auto item = autoTable.GetNamedFieldSet("Item");
     auto quantity = autoTable.GetNamedFieldSet("Quantity");
     auto component = autoTable.GetNamedFieldSet("Component");
-    BuildList builds;
+    std::vector<BuildLine> lines;
     while (autoTable.ReadRecord(true, -1))
         if (item->FieldValInt() > 0 && component->FieldValInt() > 0)
-            builds.Add({item->FieldValue(), component->FieldValue(), quantity->FieldValue()});
-    return builds;
+            lines.push_back({item->FieldValue(), component->FieldValue(), quantity->FieldValue()});
+    return BuildList(std::move(lines));
 }
 
 void WriteBuildComponents(RunLog& log, const BuildList& builds, const TextDict& prodIDX,

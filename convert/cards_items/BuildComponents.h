@@ -2,8 +2,8 @@
 // Build components: the MYOB table auto lists the components of built items;
 // Korvane gets them as product codes and quantities.
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/OrderedDict.h"
@@ -27,14 +27,17 @@ struct BuildLine {
 // The build list and the set of built items.
 class BuildList {
   public:
-    void Add(BuildLine line);
-    bool IsBuildItem(std::string_view itemID) const { return builtItems_.HasKey(itemID); }
+    BuildList() = default;
+    explicit BuildList(std::vector<BuildLine> lines);
+
+    // Whether the item with this record ID is built from components.
+    bool IsBuildItem(std::int64_t itemID) const;
     bool Empty() const { return lines_.empty(); }
     const std::vector<BuildLine>& Lines() const { return lines_; }
 
   private:
-    std::vector<BuildLine> lines_; // in reading order
-    TextDict builtItems_;
+    std::vector<BuildLine> lines_;         // in reading order
+    std::vector<std::int64_t> builtItems_; // their record IDs, sorted, each once
 };
 
 // Every auto record that names a built item and a component, in reading order.

@@ -20,6 +20,8 @@ constexpr const char* kItemsHeaderStart =
     "MinLvl,Type,";
 constexpr const char* kItemsHeaderEnd = "useDescription,Colour,";
 constexpr std::int64_t kMostRepeatsWithTwoDigits = 99;
+// Twelve cells, the texts, the description flag, the colour and the empty last one.
+constexpr std::size_t kItemsFileCells = 12 + kAlphaTextCount + 3;
 
 // How the run log names an item.
 std::string ItemName(const std::string& code, const std::string& recordID) {
@@ -55,9 +57,11 @@ std::string ItemsFileHeader(const AlphaTexts& alpha) {
 
 ItemsWritten WriteItems(RunLog& log, MYOBTable& items, const ItemFields& fields,
                         const ItemLookups& lookups, ImportFile& file, OpeningStock& stock) {
+    const std::size_t count = items.RecordList ? items.RecordList->Count() : 0;
     ItemsWritten written;
-    ProductCodes codes;
-    std::vector<std::string> row;
+    written.ProdIDX.Reserve(count);
+    ProductCodes codes(count);
+    std::vector<std::string> row(kItemsFileCells);
     while (items.ReadRecord(true, -1)) {
         const std::string recordID = RecordIdText(items);
         const std::string baseCode = ProductCodes::BaseCode(fields.itemNumber->FieldValue());
@@ -71,30 +75,32 @@ ItemsWritten WriteItems(RunLog& log, MYOBTable& items, const ItemFields& fields,
         const std::string& inventoried = fields.inventoried->FieldValue();
         const std::string& assetAccount = fields.assetAccount->FieldValue();
         const ItemAccounts accounts = WorkOutAccounts(
-            {bought, fields.sold->FieldValue(), inventoried, lookups.builds.IsBuildItem(recordID),
-             fields.expenseAccount->FieldValue(), fields.incomeAccount->FieldValue(), assetAccount},
+            {bought, fields.sold->FieldValue(), inventoried,
+             lookups.builds.IsBuildItem(items.RecordID), fields.expenseAccount->FieldValue(),
+             fields.incomeAccount->FieldValue(), assetAccount},
             lookups.chart);
         for (const std::string& missing : accounts.missing)
             log.Log(ItemName(code, recordID) + ": " + missing + ": left empty");
         if (EqualsCaseBlind(bought, "1") && written.firstCostAccount.empty())
             written.firstCostAccount = accounts.cost;
 
-        row = {code,
-               fields.itemName->FieldValue(),
-               accounts.cost,
-               accounts.income,
-               accounts.stock,
-               fields.sellingUnit->FieldValue(),
-               fields.sellingPrice->FieldValue(),
-               fields.buyingPrice->FieldValue(),
-               fields.reorderQuantity->FieldValue(),
-               lookups.supplierIDX.Lookup(fields.supplier->FieldValue()),
-               fields.minimumLevel->FieldValue(),
-               std::string(TypeLetter(inventoried, fields.hourlyRate->FieldValue(), bought))};
-        lookups.alpha.AppendTexts(IntegerValue(fields.alphaInfo->FieldValue()), row);
-        row.push_back(DescriptionFlag(fields.flags->FieldValue()));
-        row.push_back(accounts.red ? kRedMark : "");
-        row.push_back(""); // every cell ends with a tab, the last one too
+        // The row's cells, assigned in place: a row of this size is written per item.
+        std::size_t cell = 0;
+        for (const std::string* text :
+             {&code, &fields.itemName->FieldValue(), &accounts.cost, &accounts.income,
+              &accounts.stock, &fields.sellingUnit->FieldValue(),
+              &fields.sellingPrice->FieldValue(), &fields.buyingPrice->FieldValue(),
+              &fields.reorderQuantity->FieldValue()})
+            row[cell++] = *text;
+        const std::string* supplier = lookups.supplierIDX.Find(fields.supplier->FieldValue());
+        row[cell++] = supplier ? *supplier : std::string();
+        row[cell++] = fields.minimumLevel->FieldValue();
+        row[cell++] = TypeLetter(inventoried, fields.hourlyRate->FieldValue(), bought);
+        lookups.alpha.SetTexts(IntegerValue(fields.alphaInfo->FieldValue()), row, cell);
+        cell += kAlphaTextCount;
+        row[cell++] = DescriptionFlag(fields.flags->FieldValue());
+        row[cell++] = accounts.red ? kRedMark : "";
+        row[cell] = ""; // every cell ends with a tab, the last one too
         file.WriteRow(row);
 
         stock.Add(log, {code, recordID, fields.inventoried->FieldValInt(),

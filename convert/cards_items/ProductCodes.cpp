@@ -1,6 +1,7 @@
 #include "convert/cards_items/ProductCodes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Text.h"
 
@@ -11,7 +12,7 @@ namespace {
 // The codes of the pseudo products the conversion makes itself.
 constexpr const char* kReservedCodes[] = {"StockAdj", "Misc"};
 // Items without a number are numbered under this stem.
-constexpr const char* kUnnumberedStem = "ITEM";
+const std::string kUnnumberedStem = "ITEM";
 constexpr std::int64_t kLastTwoDigitRepeat = 99;
 
 std::string WithRepeatSuffix(const std::string& stem, std::int64_t repeat) {
@@ -23,9 +24,10 @@ std::string WithRepeatSuffix(const std::string& stem, std::int64_t repeat) {
 
 } // namespace
 
-ProductCodes::ProductCodes() {
+ProductCodes::ProductCodes(std::size_t items) {
+    texts_.Reserve(items + std::size(kReservedCodes));
     for (const char* code : kReservedCodes)
-        issued_.Set(code, true);
+        texts_.Set(code, {.issued = true});
 }
 
 std::string ProductCodes::BaseCode(std::string_view itemNumber) {
@@ -48,16 +50,21 @@ std::string ProductCodes::BaseCode(std::string_view itemNumber) {
 
 std::string ProductCodes::Issue(const std::string& baseCode) {
     const bool unnumbered = baseCode.empty();
-    const std::string stem = unnumbered ? kUnnumberedStem : baseCode;
-    if (!unnumbered && !repeats_.HasKey(baseCode))
-        repeats_.Set(baseCode, 0);
-    std::int64_t& repeat = unnumbered ? unnumberedRepeats_ : repeats_.Value(baseCode);
+    const std::string& stem = unnumbered ? kUnnumberedStem : baseCode;
+    const std::size_t base = unnumbered ? 0 : texts_.TryAdd(baseCode, {}).first;
+    std::int64_t repeat = unnumbered ? unnumberedRepeat_ : texts_.ValueAt(base).repeat;
     std::string code;
-    do {
+    for (;;) {
         ++repeat;
-        code = repeat == 1 && !unnumbered ? stem : WithRepeatSuffix(stem, repeat);
-    } while (issued_.HasKey(code));
-    issued_.Set(code, true);
+        const bool bare = repeat == 1 && !unnumbered;
+        code = bare ? stem : WithRepeatSuffix(stem, repeat);
+        CodeText& text = texts_.ValueAt(bare ? base : texts_.TryAdd(code, {}).first);
+        if (!text.issued) {
+            text.issued = true;
+            break;
+        }
+    }
+    (unnumbered ? unnumberedRepeat_ : texts_.ValueAt(base).repeat) = repeat;
     highest_ = std::max(highest_, repeat);
     return code;
 }

@@ -18,7 +18,8 @@ inline constexpr std::size_t kMaxBaseCodeLength = 31;
 // regard to letter case, and none that Korvane's own pseudo products use.
 class ProductCodes {
   public:
-    ProductCodes();
+    // items: about how many codes will be issued.
+    explicit ProductCodes(std::size_t items = 0);
 
     // The base code of an item number, from the text its row carries (TAB, CR
     // and LF as blanks): upper case, trimmed, at most 31 characters, blanks as
@@ -37,9 +38,15 @@ class ProductCodes {
     std::int64_t HighestRepeat() const { return highest_; }
 
   private:
-    OrderedDict<std::int64_t> repeats_; // base code -> the repeat number it last took
-    std::int64_t unnumberedRepeats_ = 0;
-    OrderedDict<bool> issued_; // every code issued, and the reserved ones
+    // What is known of a text: whether it was issued as a code, and, as a base
+    // code, the repeat number it last took.
+    struct CodeText {
+        bool issued = false;
+        std::int64_t repeat = 0;
+    };
+
+    OrderedDict<CodeText> texts_;
+    std::int64_t unnumberedRepeat_ = 0;
     std::int64_t highest_ = 0;
 };
 

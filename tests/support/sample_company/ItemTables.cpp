@@ -5,6 +5,7 @@
 // items and build components.
 #include "SampleCompany.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,14 @@ std::vector<BuildComponent> BuildComponents() {
     };
 }
 
+// The number of a generated item; every thousandth repeats one made earlier.
+std::string GeneratedNumber(std::int64_t n) {
+    char number[32];
+    std::snprintf(number, sizeof number, "GEN-%06lld",
+                  static_cast<long long>(n % 1000 == 999 ? n - 500 : n));
+    return number;
+}
+
 // Generated build components: each built item among the generated items gets
 // components further on in the list, never itself and never twice.
 BuildComponent GeneratedBuild(std::uint64_t i, std::uint64_t items) {
@@ -270,7 +279,7 @@ void AddItemRecords(Company& company, const Options& options) {
     company.makeItem = [](std::uint64_t i) {
         const auto n = static_cast<std::int64_t>(i);
         Item item = Part(kFirstGenerated + n, kParts + 1 + n);
-        item.number = "GEN-" + std::to_string(n % 250000) + (n % 7 == 0 ? "/7" : "");
+        item.number = GeneratedNumber(n);
         return item;
     };
     company.generatedBuildComponents =

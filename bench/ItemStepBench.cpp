@@ -3,6 +3,7 @@
 // tables alpha, items and auto, without the imports. Target: at least 300,000
 // items a second of CPU time.
 #include "LargeFile.h"
+#include "QuietServices.h"
 
 #include "app/ImportFile.h"
 #include "convert/cards_items/AlphaTexts.h"
@@ -26,21 +27,9 @@ namespace {
 
 using namespace kv::cards_items;
 
-class QuietMessages : public kv::MessageBoxes {
-  public:
-    void Show(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
-};
-
-class CountingLog : public kv::RunLog {
-  public:
-    void Log(const std::string&) override { ++lines; }
-    void Append(const std::string&) override { ++lines; }
-    int lines = 0;
-};
-
 bench::LargeFile gFile;
-QuietMessages gMessages;
-CountingLog gLog;
+bench::QuietMessages gMessages;
+bench::CountingLog gLog;
 
 // What the ledger steps leave for the item step, made once from the file's chart.
 struct RunState {

@@ -28,6 +28,27 @@ std::string ItemName(const std::string& code, const std::string& recordID) {
     return "Item " + code + " (record ID " + recordID + ")";
 }
 
+// The cells of the item just read, assigned in place: every row has as many.
+void FillRow(std::vector<std::string>& row, const std::string& code, const ItemFields& fields,
+             const ItemAccounts& accounts, const ItemLookups& lookups) {
+    std::size_t cell = 0;
+    for (const std::string* text :
+         {&code, &fields.itemName->FieldValue(), &accounts.cost, &accounts.income, &accounts.stock,
+          &fields.sellingUnit->FieldValue(), &fields.sellingPrice->FieldValue(),
+          &fields.buyingPrice->FieldValue(), &fields.reorderQuantity->FieldValue()})
+        row[cell++] = *text;
+    const std::string* supplier = lookups.supplierIDX.Find(fields.supplier->FieldValue());
+    row[cell++] = supplier ? *supplier : std::string();
+    row[cell++] = fields.minimumLevel->FieldValue();
+    row[cell++] = TypeLetter(fields.inventoried->FieldValue(), fields.hourlyRate->FieldValue(),
+                             fields.bought->FieldValue());
+    lookups.alpha.SetTexts(IntegerValue(fields.alphaInfo->FieldValue()), row, cell);
+    cell += kAlphaTextCount;
+    row[cell++] = DescriptionFlag(fields.flags->FieldValue());
+    row[cell++] = accounts.red ? kRedMark : "";
+    row[cell] = ""; // every cell ends with a tab, the last one too
+}
+
 } // namespace
 
 ItemFields::ItemFields(MYOBTable& items)
@@ -72,39 +93,21 @@ ItemsWritten WriteItems(RunLog& log, MYOBTable& items, const ItemFields& fields,
         written.ProdIDX.Set(recordID, code);
 
         const std::string& bought = fields.bought->FieldValue();
-        const std::string& inventoried = fields.inventoried->FieldValue();
-        const std::string& assetAccount = fields.assetAccount->FieldValue();
         const ItemAccounts accounts = WorkOutAccounts(
-            {bought, fields.sold->FieldValue(), inventoried,
+            {bought, fields.sold->FieldValue(), fields.inventoried->FieldValue(),
              lookups.builds.IsBuildItem(items.RecordID), fields.expenseAccount->FieldValue(),
-             fields.incomeAccount->FieldValue(), assetAccount},
+             fields.incomeAccount->FieldValue(), fields.assetAccount->FieldValue()},
             lookups.chart);
         for (const std::string& missing : accounts.missing)
             log.Log(ItemName(code, recordID) + ": " + missing + ": left empty");
         if (EqualsCaseBlind(bought, "1") && written.firstCostAccount.empty())
             written.firstCostAccount = accounts.cost;
 
-        // The row's cells, assigned in place: a row of this size is written per item.
-        std::size_t cell = 0;
-        for (const std::string* text :
-             {&code, &fields.itemName->FieldValue(), &accounts.cost, &accounts.income,
-              &accounts.stock, &fields.sellingUnit->FieldValue(),
-              &fields.sellingPrice->FieldValue(), &fields.buyingPrice->FieldValue(),
-              &fields.reorderQuantity->FieldValue()})
-            row[cell++] = *text;
-        const std::string* supplier = lookups.supplierIDX.Find(fields.supplier->FieldValue());
-        row[cell++] = supplier ? *supplier : std::string();
-        row[cell++] = fields.minimumLevel->FieldValue();
-        row[cell++] = TypeLetter(inventoried, fields.hourlyRate->FieldValue(), bought);
-        lookups.alpha.SetTexts(IntegerValue(fields.alphaInfo->FieldValue()), row, cell);
-        cell += kAlphaTextCount;
-        row[cell++] = DescriptionFlag(fields.flags->FieldValue());
-        row[cell++] = accounts.red ? kRedMark : "";
-        row[cell] = ""; // every cell ends with a tab, the last one too
+        FillRow(row, code, fields, accounts, lookups);
         file.WriteRow(row);
 
         stock.Add(log, {code, recordID, fields.inventoried->FieldValInt(),
-                        fields.assetAccount->FieldValInt(), assetAccount,
+                        fields.assetAccount->FieldValInt(), fields.assetAccount->FieldValue(),
                         fields.unitsInStock->FieldValue(), fields.value->FieldValue()});
     }
     if (codes.HighestRepeat() > kMostRepeatsWithTwoDigits)

@@ -98,6 +98,7 @@ Company SmallCompany() {
         {.id = 4, .item = 12, .component = 4, .quantity = 1},
         {.id = 5, .item = 0, .component = 1, .quantity = 1},  // names no built item
         {.id = 6, .item = 4, .component = 77, .quantity = 1}, // no such component
+        {.id = 7, .item = 99, .component = 1, .quantity = 1}, // no such built item
     };
     return company;
 }
@@ -204,7 +205,9 @@ TEST_F(ItemsStepTest, ProductsStockJournalAndBuildComponentsAsKorvaneGetsThem) {
                   "Warning Only: Unexpected EOF for alpha: possible MYOB file corruption",
                   "Item with record ID 5 has no item number: converted as ITEM01",
                   "Build component of KIT left out: the component with record ID 77 is not in "
-                  "the MYOB items"}));
+                  "the MYOB items",
+                  "Build component left out: the built item with record ID 99 is not in the MYOB "
+                  "items"}));
 
     const std::vector<std::pair<std::string, std::string>> codes = {
         {"1", "WIDGET"}, {"2", "WIDGET02"},  {"3", "CONSULT"}, {"4", "KIT"},

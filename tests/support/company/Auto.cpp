@@ -20,13 +20,8 @@ myobw::Table AutoTable(const Company& company) {
                     Field::Money("Quantity"),
                     // The reader never decodes a table's last field: no step reads this one.
                     Field::Date("Last_Modified")};
-    for (const BuildComponent& build : company.buildComponents)
-        table.records.push_back(BuildRecord(build));
-    table.generatedCount = company.generatedBuildComponents;
-    if (company.makeBuildComponent)
-        table.generate = [make = company.makeBuildComponent](std::uint64_t i, Record& out) {
-            out = BuildRecord(make(i));
-        };
+    AddRecords(table, company.buildComponents, company.generatedBuildComponents,
+               company.makeBuildComponent, BuildRecord);
     return table;
 }
 

@@ -125,6 +125,21 @@ struct Company {
 // The MYOB file of the company: its tables in the order below, less the missing ones.
 myobw::FileSpec CompanyFile(const Company& company);
 
+// Fills a table's records: one per listed row, then count more made on demand
+// by make (large files), each turned into a record by record.
+template <class Row>
+void AddRecords(myobw::Table& table, const std::vector<Row>& rows, std::uint64_t count,
+                const std::function<Row(std::uint64_t)>& make,
+                myobw::Record (*record)(const Row&)) {
+    for (const Row& row : rows)
+        table.records.push_back(record(row));
+    table.generatedCount = count;
+    if (make)
+        table.generate = [make, record](std::uint64_t i, myobw::Record& out) {
+            out = record(make(i));
+        };
+}
+
 // The tables, each in its own file.
 myobw::Table ChaccTable(const Company& company);
 myobw::Table TxcodTable(const Company& company);

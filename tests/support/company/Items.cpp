@@ -51,13 +51,7 @@ myobw::Table ItemsTable(const Company& company) {
         Field::Ref(company.itemSupplierField), Field::UInt32("Flags"),
         // The reader never decodes a table's last field: no step reads this one.
         Field::Date("Last_Modified")};
-    for (const Item& item : company.items)
-        table.records.push_back(ItemRecord(item));
-    table.generatedCount = company.generatedItems;
-    if (company.makeItem)
-        table.generate = [make = company.makeItem](std::uint64_t i, Record& out) {
-            out = ItemRecord(make(i));
-        };
+    AddRecords(table, company.items, company.generatedItems, company.makeItem, ItemRecord);
     return table;
 }
 

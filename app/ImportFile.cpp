@@ -1,25 +1,24 @@
 #include "app/ImportFile.h"
 
+#include <algorithm>
+
 namespace kv {
 
-namespace {
-
-// A cell as every import holds it: TAB, CR and LF become blanks.
-std::string Cell(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
-
-} // namespace
-
 std::string ImportRow(const std::vector<std::string>& cells) {
+    std::size_t length = cells.size();
+    for (const std::string& cell : cells)
+        length += cell.size();
     std::string row;
+    row.reserve(length);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i)
             row += '\t';
-        row += Cell(cells[i]);
+        const std::size_t start = row.size();
+        row += cells[i];
+        // A cell as every import holds it: TAB, CR and LF become blanks.
+        std::replace_if(
+            row.begin() + static_cast<std::ptrdiff_t>(start), row.end(),
+            [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
     }
     return row;
 }
@@ -33,7 +32,8 @@ void ImportFile::WriteRow(const std::vector<std::string>& cells) {
 }
 
 void ImportFile::WriteLine(const std::string& line) {
-    out_ << line << '\n';
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_.put('\n');
 }
 
 void ImportFile::Close() {

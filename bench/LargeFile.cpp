@@ -12,11 +12,6 @@
 namespace bench {
 namespace {
 
-std::filesystem::path Folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "kv-bench";
-}
-
 std::uint64_t RecordCount(const myobw::FileSpec& spec) {
     std::uint64_t records = 0;
     for (const myobw::Table& table : spec.tables)
@@ -24,10 +19,25 @@ std::uint64_t RecordCount(const myobw::FileSpec& spec) {
     return records;
 }
 
-// The record count is kept beside the file, so a later run reuses the file even
-// when the sample company has grown since it was written.
+// The record count is kept beside the file; the file is only used once its
+// writer has finished.
 std::filesystem::path CountPath(const std::filesystem::path& path) {
     return path.string() + ".records";
+}
+
+// The large file's options: every generated table at its large size.
+sample::Options LargeOptions() {
+    return {.auditRecords = sample::kLargeAuditRecords,
+            .generatedItems = sample::kLargeItems,
+            .generatedBuildComponents = sample::kLargeBuildComponents};
+}
+
+// Named by its record count: a sample company that gained records gets a new
+// file instead of one without them.
+std::filesystem::path LargeFilePath(const myobw::FileSpec& spec) {
+    const std::string name = "large-company-" + std::to_string(RecordCount(spec)) + ".myo";
+    std::filesystem::create_directories(BenchFolder());
+    return BenchFolder() / name;
 }
 
 void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path) {
@@ -54,13 +64,17 @@ void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path
 
 } // namespace
 
+std::filesystem::path BenchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "kv-bench";
+}
+
 LargeFile EnsureLargeFile() {
     LargeFile file;
-    file.path = Folder() / "large-company.myo";
-    std::filesystem::create_directories(file.path.parent_path());
+    const myobw::FileSpec spec = sample::SampleCompany(LargeOptions());
+    file.path = LargeFilePath(spec);
     if (!std::filesystem::exists(file.path) || !std::filesystem::exists(CountPath(file.path)))
-        WriteInChild(sample::SampleCompany({.auditRecords = sample::kLargeAuditRecords}),
-                     file.path);
+        WriteInChild(spec, file.path);
     std::ifstream(CountPath(file.path)) >> file.records;
     file.bytes = std::filesystem::file_size(file.path);
     return file;

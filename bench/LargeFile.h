@@ -1,6 +1,7 @@
 #pragma once
 // The benchmark's large MYOB file: the sample company with a generated audit
-// trail, made once in a temporary folder and reused while present.
+// trail, items and build components, made once in a temporary folder and
+// reused while present.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,5 +17,8 @@ struct LargeFile {
 // Writes the file in a child process, so its memory does not count towards the
 // peak memory of the process that reads it. Throws when it cannot be made.
 LargeFile EnsureLargeFile();
+
+// The folder the large file lies in, where benchmarks may write their own files.
+std::filesystem::path BenchFolder();
 
 } // namespace bench

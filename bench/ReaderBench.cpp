@@ -7,6 +7,7 @@
 // Afterwards: each time, its ratio to (a) and the peak memory against the
 // budget of the file size plus 32 bytes a record.
 #include "LargeFile.h"
+#include "QuietServices.h"
 
 #include "platform/Services.h"
 #include "reader/MYOBFile.h"
@@ -24,21 +25,9 @@
 
 namespace {
 
-class QuietMessages : public kv::MessageBoxes {
-  public:
-    void Show(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
-};
-
-class CountingLog : public kv::RunLog {
-  public:
-    void Log(const std::string&) override { ++lines; }
-    void Append(const std::string&) override { ++lines; }
-    int lines = 0;
-};
-
 bench::LargeFile gFile;
-QuietMessages gMessages;
-CountingLog gLog;
+bench::QuietMessages gMessages;
+bench::CountingLog gLog;
 
 kv::Services QuietServices() {
     kv::Services services = kv::DefaultServices();

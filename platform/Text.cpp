@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,27 +13,67 @@ bool IsAsciiUpper(unsigned char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-} // namespace
-
-std::string FoldCase(std::string_view text) {
-    std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        if (IsAsciiUpper(c)) {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            // U+00C0..U+00DE (but not U+00D7, the multiplication sign) fold to +0x20.
-            auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                out[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
+// A text's bytes with letter case folded, one at a time, without making the
+// folded text: ASCII capitals and, after the UTF-8 lead byte 0xC3, the Latin-1
+// capitals U+00C0..U+00DE (but not U+00D7, the multiplication sign) become
+// small letters; each byte keeps its place.
+class FoldedBytes {
+  public:
+    explicit FoldedBytes(std::string_view text) : text_(text) {}
+    bool Done() const { return at_ >= text_.size(); }
+    unsigned char Next() {
+        const auto c = static_cast<unsigned char>(text_[at_++]);
+        if (afterLatin1Lead_) {
+            afterLatin1Lead_ = false;
+            return c >= 0x80 && c <= 0x9E && c != 0x97 ? static_cast<unsigned char>(c + 0x20) : c;
         }
+        if (IsAsciiUpper(c))
+            return static_cast<unsigned char>(c + 32);
+        afterLatin1Lead_ = c == 0xC3 && at_ < text_.size();
+        return c;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool afterLatin1Lead_ = false;
+};
+
+// Digits with a "," before every group of three, counted from the right.
+std::string GroupThousands(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
     }
     return out;
 }
 
+} // namespace
+
+std::string FoldCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (FoldedBytes bytes(text); !bytes.Done();)
+        out.push_back(static_cast<char>(bytes.Next()));
+    return out;
+}
+
 bool EqualsCaseBlind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+    if (a.size() != b.size())
+        return false;
+    for (FoldedBytes x(a), y(b); !x.Done();)
+        if (x.Next() != y.Next())
+            return false;
+    return true;
+}
+
+std::uint64_t CaseBlindHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (FoldedBytes bytes(text); !bytes.Done();)
+        hash = (hash ^ bytes.Next()) * 0x100000001b3ULL;
+    return hash;
 }
 
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from) {
@@ -96,8 +137,13 @@ double NumberValue(std::string_view text) {
             i = j;
         }
     }
-    std::string number(text.substr(start, i - start));
-    return std::strtod(number.c_str(), nullptr);
+    if (text[start] == '+')
+        ++start; // the one sign the number parser does not take
+    double value = 0;
+    const auto parsed = std::from_chars(text.data() + start, text.data() + i, value);
+    if (parsed.ec == std::errc::result_out_of_range)
+        return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+    return value;
 }
 
 std::int64_t IntegerValue(std::string_view text) {
@@ -142,6 +188,8 @@ std::string FormatNumber(double value, std::string_view pattern) {
     intPart = firstNonZero == std::string::npos ? "" : intPart.substr(firstNonZero);
     if (intPart.size() < minWhole)
         intPart.insert(0, minWhole - intPart.size(), '0');
+    if (whole.find(',') != std::string_view::npos)
+        intPart = GroupThousands(intPart);
 
     std::string out;
     if (value < 0 && !isZero)
@@ -150,6 +198,17 @@ std::string FormatNumber(double value, std::string_view pattern) {
     if (!decPart.empty())
         out += "." + decPart;
     return out;
+}
+
+std::string NumberText(double value) {
+    if (value == 0)
+        return "0"; // also for -0
+    // Fixed notation, shortest round trip: the longest double (the smallest
+    // subnormal) takes 326 characters.
+    char buffer[400];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, written.ptr);
 }
 
 std::string DecimalText(std::int64_t value) {
@@ -185,6 +244,16 @@ std::string Trim(std::string_view text) {
         return "";
     std::size_t last = text.find_last_not_of(blanks);
     return std::string(text.substr(first, last - first + 1));
+}
+
+std::string FirstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        // A UTF-8 character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == count)
+            break;
+    }
+    return std::string(text.substr(0, end));
 }
 
 std::string UpperCase(std::string_view text) {

@@ -12,6 +12,8 @@ namespace kv {
 // (as UTF-8) become small letters; everything else is kept.
 std::string FoldCase(std::string_view text);
 bool EqualsCaseBlind(std::string_view a, std::string_view b);
+// A hash of the folded text: texts equal without regard to case hash alike.
+std::uint64_t CaseBlindHash(std::string_view text);
 // Position of needle in haystack at or after from, letter case ignored; npos when absent.
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 bool StartsWithCaseBlind(std::string_view text, std::string_view prefix);
@@ -27,10 +29,14 @@ double NumberValue(std::string_view text);
 // The number value truncated toward zero, as an integer.
 std::int64_t IntegerValue(std::string_view text);
 
-// Number formatting with a pattern such as "0000", "00", "-#.00", "-#.##", "-0.00":
-// a leading "-" shows the sign of negative values only; "0" digits are always
-// written, "#" digits only when needed; no thousands separator.
+// Number formatting with a pattern such as "0000", "00", "-#.00", "-#.##", "-0.00",
+// "-#,##0.00": a leading "-" shows the sign of negative values only; "0" digits
+// are always written, "#" digits only when needed; a "," in the whole part
+// separates the thousands with ",".
 std::string FormatNumber(double value, std::string_view pattern);
+// The default number text: the shortest plain decimal that reads back as the
+// same number, never in exponent form ("2.5", "0.33", "1500000", "-1", "0").
+std::string NumberText(double value);
 std::string DecimalText(std::int64_t value);
 // Upper-case hexadecimal without leading zeros ("0" for zero).
 std::string HexText(std::uint64_t value);
@@ -40,6 +46,8 @@ std::string BinaryText(std::uint64_t value);
 std::string PadLeft(std::string_view text, std::size_t width, char pad);
 
 std::string Trim(std::string_view text);
+// The first count characters of a UTF-8 text (a character is never cut in two).
+std::string FirstCharacters(std::string_view text, std::size_t count);
 std::string UpperCase(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Same, with from matched without regard to letter case.

@@ -1,12 +1,10 @@
-// The card and item steps of the run. Not built yet: the run calls them and
-// they move nothing.
+// The card step of the run. Not built yet: the run calls it and it moves
+// nothing.
 
 #include "app/App.h"
 
 namespace kv {
 
 void App::ProcessCardFile() {}
-
-void App::ProcessItemsFile() {}
 
 } // namespace kv

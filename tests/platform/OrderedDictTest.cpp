@@ -16,6 +16,16 @@ TEST(OrderedDict, KeepsInsertionOrderAndFirstSpelling) {
     EXPECT_EQ(dict.Key(1), "alpha");
 }
 
+TEST(OrderedDict, TryAddKeepsAValueAlreadyThere) {
+    TextDict dict;
+    EXPECT_EQ(dict.TryAdd("Zulu", "1"), (std::pair<std::size_t, bool>{0, true}));
+    EXPECT_EQ(dict.TryAdd("alpha", "2"), (std::pair<std::size_t, bool>{1, true}));
+    EXPECT_EQ(dict.TryAdd("ZULU", "3"), (std::pair<std::size_t, bool>{0, false}));
+    EXPECT_EQ(dict.ValueAt(0), "1");
+    EXPECT_EQ(dict.Key(0), "Zulu");
+    EXPECT_EQ(dict.Count(), 2u);
+}
+
 TEST(OrderedDict, LooksUpWithoutRegardToCaseIncludingLatin1Letters) {
     TextDict dict;
     dict.Set("Café", "x");
@@ -46,6 +56,30 @@ TEST(OrderedDict, RemoveShiftsLaterPositions) {
     EXPECT_EQ(dict.Key(2), "d");
     dict.Clear();
     EXPECT_EQ(dict.Count(), 0u);
+    EXPECT_FALSE(dict.HasKey("a"));
+    dict.Set("A", "again");
+    EXPECT_EQ(dict.Value("a"), "again");
+}
+
+TEST(OrderedDict, EveryKeyIsFoundAsTheDictionaryGrows) {
+    OrderedDict<int> dict;
+    for (int i = 0; i < 20000; ++i)
+        dict.Set("Key" + std::to_string(i), i);
+    dict.Reserve(50000);
+    for (int i = 20000; i < 30000; ++i)
+        dict.Set("\xC3\x89" + std::to_string(i), i); // É
+    ASSERT_EQ(dict.Count(), 30000u);
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(dict.Value("kEY" + std::to_string(i)), i) << i;
+    for (int i = 20000; i < 30000; ++i)
+        ASSERT_EQ(dict.Value("\xC3\xA9" + std::to_string(i)), i) << i; // é
+    EXPECT_FALSE(dict.HasKey("Key30000"));
+    EXPECT_TRUE(dict.Remove("key0"));
+    EXPECT_EQ(dict.Key(0), "Key1");
+    EXPECT_EQ(dict.Value("KEY19999"), 19999) << "still found after the index is rebuilt";
+    EXPECT_EQ(dict.Value("\xC3\xA9"
+                         "29999"),
+              29999);
 }
 
 } // namespace

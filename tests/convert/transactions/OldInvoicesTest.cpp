@@ -32,7 +32,7 @@ class OldInvoicesTest : public StepTest {
             {.id = 20, .number = "120", .card = 1, .status = 1},
         };
         company.invoiceLines = std::move(lines);
-        company.alphaTexts = {{.id = 1, .strings = {"Blue widgets"}}};
+        company.alphaRecords = {{.id = 1, .strings = {"Blue widgets"}}};
         Open(company);
         ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
         app.CardIDX.Set("1", "ACM000");

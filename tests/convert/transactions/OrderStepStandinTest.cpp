@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SampleCompany.h"
 #include "bridge/MapLoaders.h"
 #include "platform/Text.h"
 #include "tests/convert/support/StandinStepTest.h"
@@ -29,9 +30,9 @@ class OrderStepStandinTest : public StandinStepTest {
   protected:
     explicit OrderStepStandinTest(const StandinOptions& options = {}) : StandinStepTest(options) {}
 
-    void OpenCompany(std::vector<InvoiceLine> lines, std::vector<AlphaText> texts = {}) {
+    void OpenCompany(std::vector<InvoiceLine> lines, std::vector<AlphaRecord> texts = {}) {
         Company company = OrderCompany(std::move(lines));
-        company.alphaTexts = std::move(texts);
+        company.alphaRecords = std::move(texts);
         Open(CompanyFile(company), "Company.myo");
     }
 
@@ -224,8 +225,8 @@ class SampleOrdersTest : public OrderStepStandinTest {
     SampleOrdersTest() { OpenSample(); }
 
     // The steps as the run calls them. What a step not built yet leaves
-    // undone is put in place by hand: the sample's quotes and orders and its
-    // items have the record IDs of the order fixture.
+    // undone is put in place by hand: the sample's quotes and orders have the
+    // record IDs of the order fixture.
     void RunStepsBeforeOrders() {
         ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
         app.ProcessCardFile();
@@ -234,10 +235,6 @@ class SampleOrdersTest : public OrderStepStandinTest {
         app.ProcessInvoices();
         if (app.CardIDX.Empty())
             ImportCards();
-        if (app.ProdIDX.Empty()) {
-            ImportProducts();
-            app.ProdIDX = ProductCodes();
-        }
         if (app.OrdersIDX.Empty())
             app.OrdersIDX = OrderDocuments();
         app.LogTxt.clear();
@@ -267,15 +264,20 @@ TEST_F(SampleOrdersTest, EveryLineOfTheSamplesQuotesAndOrdersReachesTheDocument)
         document.Query("SELECT type, card, our_ref, their_ref, description, product, account, "
                        "quantity, price_cents, discount, line_desc FROM order_line ORDER BY rowid"),
         (Rows{
-            Expected(kSalesOrder, Product(kWidget), "44100", "3.0", "4995", "5.0", "Widgets, blue"),
+            Expected(kSalesOrder, Product(sample::kStockedItem), "44100", "3.0", "4995", "5.0",
+                     "Widgets, blue"),
             Expected(kSalesOrder, "MISC", "44300", "1.0", "1500", "0.0", "Freight"),
             Expected(kSalesOrder, "MISC", "44100", "1.0", "-2000", "0.0", "Loyalty discount"),
-            Expected(kQuote, Product(kService), "44100", "3.0", "8000", "0.0", ""),
-            Expected(kPurchaseOrder, Product(kWidget), "11300", "-15.0", "2250", "0.0", "Restock"),
-            Expected(kPurchaseOrder, Product(kGear), "55100", "-4.0", "800", "0.0", ""),
+            Expected(kQuote, Product(sample::kSoldItem), "44100", "3.0", "8000", "0.0", ""),
+            Expected(kPurchaseOrder, Product(sample::kStockedItem), "11300", "-15.0", "2250", "0.0",
+                     "Restock"),
+            Expected(kPurchaseOrder, Product(sample::kBoughtItem), "55100", "-4.0", "800", "0.0",
+                     ""),
             Expected(kPurchaseOrder, "MISC", "55200", "-1.0", "3500", "0.0", ""),
-            Expected(kPurchaseQuote, Product(kWidget), "11300", "-12.0", "320", "0.0", ""),
-            Expected(kPurchaseQuote, Product(kParts), "11300", "-2.0", "600", "0.0", ""),
+            Expected(kPurchaseQuote, Product(sample::kStockedItem), "11300", "-12.0", "320", "0.0",
+                     ""),
+            Expected(kPurchaseQuote, Product(sample::kOtherBoughtItem), "55100", "-2.0", "600",
+                     "0.0", ""),
         }));
     EXPECT_EQ(LogLines(),
               (std::vector<std::string>{

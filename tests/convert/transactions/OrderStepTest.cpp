@@ -197,7 +197,7 @@ TEST_F(OrderStepTest, ImportFileRowsByteForByteWithTheMiscProductFirst) {
         {.parent = kSalesOrder, .account = kDiscounts, .amount = -10, .description = 2},
         {.parent = kQuote, .item = kService, .quantity = 2.5, .price = 80, .discount = 5},
     });
-    company.alphaTexts = {{1, {"Blue widgets"}}, {2, {"Loyalty discount", "second string"}}};
+    company.alphaRecords = {{1, {"Blue widgets"}}, {2, {"Loyalty discount", "second string"}}};
     RunOrders(company);
 
     ASSERT_EQ(korvane->imports.size(), 2u);
@@ -224,7 +224,7 @@ TEST_F(OrderStepTest, DescriptionOfAMissingTextRecordIsEmptyNotThePreviousOne) {
         {.parent = kSalesOrder, .item = kWidget, .quantity = 3, .description = 0},
         {.parent = kSalesOrder, .item = kWidget, .quantity = 4, .description = 2},
     });
-    company.alphaTexts = {{1, {"First"}}, {2, {"Second"}}};
+    company.alphaRecords = {{1, {"First"}}, {2, {"Second"}}};
     RunOrders(company);
 
     std::vector<std::string> descriptions;
@@ -241,7 +241,7 @@ TEST_F(OrderStepTest, DescriptionOfAMissingTextRecordIsEmptyNotThePreviousOne) {
 TEST_F(OrderStepTest, WithoutTheTextTableLinesHaveNoDescription) {
     Company company = OrderCompany(
         {{.parent = kSalesOrder, .item = kWidget, .quantity = 1, .price = 2, .description = 1}});
-    company.alphaTexts = {{1, {"First"}}};
+    company.alphaRecords = {{1, {"First"}}};
     company.missingTables = {"alpha"};
     RunOrders(company);
 

@@ -10,6 +10,7 @@
 // one .cpp with the table, and a line in CompanyFile.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -130,10 +131,42 @@ struct InvoiceLine {
     std::int64_t taxCode = 0;     // txcod record ID
 };
 
-// A record of alpha, a text other records name by its record ID.
-struct AlphaText {
+// A record of alpha: the free texts of a card or an item.
+struct AlphaRecord {
     std::int64_t id = 0;
-    std::vector<std::string> strings{}; // String1, String2, ... (at most seven)
+    std::vector<std::string> strings{}; // String1, String2, ... in order; the rest empty
+};
+
+// A record of items.
+struct Item {
+    std::int64_t id = 0;
+    std::string number{}; // Item_Number
+    std::string name{};
+    bool sold = false;
+    bool bought = false;
+    bool inventoried = false;
+    std::int64_t expenseAccount = 0; // chacc record IDs; 0: none
+    std::int64_t incomeAccount = 0;
+    std::int64_t assetAccount = 0;
+    std::string sellingUnit{};
+    double sellingPrice = 0;
+    double buyingPrice = 0;
+    double reorderQuantity = 0;
+    double minimumLevel = 0;
+    double unitsInStock = 0;
+    double value = 0; // of the units in stock
+    bool hourly = false;
+    std::int64_t alpha = 0;  // alpha record ID of its texts; 0: none
+    std::int64_t vendor = 0; // cards record ID of its supplier; 0: none
+    std::int64_t flags = 0;  // bit 0: the description is used on documents
+};
+
+// A record of auto: one component of a built item.
+struct BuildComponent {
+    std::int64_t id = 0;
+    std::int64_t item = 0; // items record IDs: the built item and its component
+    std::int64_t component = 0;
+    double quantity = 1;
 };
 
 struct Company {
@@ -143,19 +176,44 @@ struct Company {
     std::vector<Card> cards{};
     std::vector<BankItem> bankItems{};
     std::vector<Memo> memos{};
-    std::vector<InvoiceLine> invoiceLines{};
     std::vector<Invoice> invoices{};
     std::vector<CurrencyTag> currencyTags{};
-    std::vector<AlphaText> alphaTexts{};
+    std::vector<InvoiceLine> invoiceLines{};
+    std::vector<AlphaRecord> alphaRecords{};
+    std::vector<Item> items{};
+    std::vector<BuildComponent> buildComponents{};
+    // Further items and build components made on demand after the listed ones
+    // (large files): called for i = 0 .. count - 1.
+    std::uint64_t generatedItems = 0;
+    std::function<Item(std::uint64_t i)> makeItem{};
+    std::uint64_t generatedBuildComponents = 0;
+    std::function<BuildComponent(std::uint64_t i)> makeBuildComponent{};
 
     int lastHistoryYear = 0;                        // chacc has Activity fields for years 0 to this
     bool withExchangeField = true;                  // files from before currencies lack it
     std::string depositFieldName = "Check_Deposit"; // older files: "Cheque_Deposit"
-    std::set<std::string> missingTables{};          // tables the file leaves out
+    int alphaStringFields = 8; // alpha's String1 .. String<n>; older files have fewer
+    std::string itemSupplierField = "Vendor"; // older files call it Supplier
+    std::set<std::string> missingTables{};    // tables the file leaves out
 };
 
 // The MYOB file of the company: its tables in the order below, less the missing ones.
 myobw::FileSpec CompanyFile(const Company& company);
+
+// Fills a table's records: one per listed row, then count more made on demand
+// by make (large files), each turned into a record by record.
+template <class Row>
+void AddRecords(myobw::Table& table, const std::vector<Row>& rows, std::uint64_t count,
+                const std::function<Row(std::uint64_t)>& make,
+                myobw::Record (*record)(const Row&)) {
+    for (const Row& row : rows)
+        table.records.push_back(record(row));
+    table.generatedCount = count;
+    if (make)
+        table.generate = [make, record](std::uint64_t i, myobw::Record& out) {
+            out = record(make(i));
+        };
+}
 
 // The tables, each in its own file.
 myobw::Table ChaccTable(const Company& company);
@@ -168,6 +226,8 @@ myobw::Table InvTable(const Company& company);
 myobw::Table CurtgTable(const Company& company);
 myobw::Table IlineTable(const Company& company);
 myobw::Table AlphaTable(const Company& company);
+myobw::Table ItemsTable(const Company& company);
+myobw::Table AutoTable(const Company& company);
 
 // The account table's history fields: Pre_Activity, Activity<year><month> for
 // years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the

@@ -6,7 +6,7 @@ myobw::FileSpec CompanyFile(const Company& company) {
     std::vector<myobw::Table> tables = {
         ChaccTable(company), TxcodTable(company), CurcyTable(company), CardsTable(company),
         CtranTable(company), MemoTable(company),  InvTable(company),   CurtgTable(company),
-        IlineTable(company), AlphaTable(company)};
+        IlineTable(company), AlphaTable(company), ItemsTable(company), AutoTable(company)};
     myobw::FileSpec spec;
     for (myobw::Table& table : tables)
         if (!company.missingTables.count(table.name))

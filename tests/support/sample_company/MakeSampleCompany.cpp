@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--large") {
             options.auditRecords = sample::kLargeAuditRecords;
+            options.generatedItems = sample::kLargeItems;
+            options.generatedBuildComponents = sample::kLargeBuildComponents;
         } else if (arg == "--audit-records" && i + 1 < argc) {
             char* end = nullptr;
             options.auditRecords = std::strtoull(argv[++i], &end, 10);

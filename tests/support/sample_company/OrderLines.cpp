@@ -11,9 +11,9 @@ using kv::test::Company;
 // inv record IDs: the open documents, an invoice, and a document the file lacks.
 constexpr std::int64_t kPurchaseOrder = 101, kSalesOrder = 102, kQuote = 103, kPurchaseQuote = 104,
                        kInvoice = 200, kLostDocument = 199;
-// items record IDs: a stocked item, one without a stock account, a service
-// with only an income account, parts without an income account.
-constexpr std::int64_t kWidget = 1, kGear = 2, kService = 4, kParts = 5;
+// The items the lines name (ItemTables.cpp).
+constexpr std::int64_t kWidget = kStockedItem, kGear = kBoughtItem, kService = kSoldItem,
+                       kParts = kOtherBoughtItem;
 // chacc record IDs.
 constexpr std::int64_t kSalesHardware = 24, kFreightCollected = 26, kFreightPaid = 29;
 // alpha record IDs; 599 is missing from the file.
@@ -77,11 +77,14 @@ void AddOrderLines(Company& company) {
         {.id = 1012, .parent = kSalesOrder, .item = kParts, .quantity = 1, .price = 9, .amount = 9},
         {.id = 1013, .parent = kLostDocument, .account = kSalesHardware, .amount = 70},
     };
-    company.alphaTexts = {
-        {kWidgetsText, {"Widgets, blue"}},     {kFreightText, {"Freight"}},
-        {kDiscountText, {"Loyalty discount"}}, {kQuoteNoteText, {"Quote valid for 30 days"}},
-        {kRestockText, {"Restock"}},
-    };
+    company.alphaRecords.insert(company.alphaRecords.end(),
+                                {
+                                    {kWidgetsText, {"Widgets, blue"}},
+                                    {kFreightText, {"Freight"}},
+                                    {kDiscountText, {"Loyalty discount"}},
+                                    {kQuoteNoteText, {"Quote valid for 30 days"}},
+                                    {kRestockText, {"Restock"}},
+                                });
 }
 
 } // namespace sample

@@ -8,6 +8,7 @@ myobw::FileSpec SampleCompany(const Options& options) {
     AddBankItems(company);
     AddInvoiceRecords(company);
     AddOrderLines(company);
+    AddItemRecords(company, options);
     myobw::FileSpec spec = kv::test::CompanyFile(company);
     AddReaderCases(spec);
     AddAuditTrail(spec, options.auditRecords);

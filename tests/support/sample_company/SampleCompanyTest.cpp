@@ -58,9 +58,9 @@ class SampleCompanyTest : public ::testing::Test {
 };
 
 TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
-    EXPECT_EQ(
-        file->getTableNames(),
-        "chacc\ntxcod\ncurcy\ncards\nctran\nmemo\ninv\ncurtg\niline\nalpha\ntypes\naddr\naudit\n");
+    EXPECT_EQ(file->getTableNames(),
+              "chacc\ntxcod\ncurcy\ncards\nctran\nmemo\ninv\ncurtg\niline\nalpha\n"
+              "items\nauto\ntypes\naddr\naudit\n");
     EXPECT_EQ(file->FileSize, static_cast<std::int64_t>(bytes.size()));
     for (const std::string& name : file->TableNames())
         file->GetTable(name);
@@ -116,6 +116,24 @@ TEST_F(SampleCompanyTest, DocumentsAndTheirCurrencyTagsReadBack) {
     ASSERT_EQ(tags.size(), 4u);
     EXPECT_EQ(tags[0]["Currency"], "2");
     EXPECT_EQ(tags[0]["Exchange Rate"], ".74");
+}
+
+TEST_F(SampleCompanyTest, ItemTablesReadBackAsTheItemStepExpects) {
+    auto items = Rows("items");
+    ASSERT_EQ(items.size(), 1121u);
+    EXPECT_EQ(items[0]["Item_Number"], "HW-100");
+    EXPECT_EQ(items[0]["Units_in_Stock"], "40.00");
+    EXPECT_EQ(items[0]["Asset_Account"], "7");
+    EXPECT_EQ(items[0]["Vendor"], std::to_string(sample::kSupplierCard));
+    EXPECT_EQ(items[16]["Item_Number"], "tab\titem");
+    auto builds = Rows("auto");
+    ASSERT_EQ(builds.size(), 6u);
+    EXPECT_EQ(builds[0]["Item"] + "/" + builds[0]["Component"] + "/" + builds[0]["Quantity"],
+              "12/1/2.00");
+    auto alpha = file->GetTable("alpha");
+    EXPECT_EQ(alpha->GetNthFieldName(5), "String1");
+    EXPECT_EQ(alpha->GetNthFieldName(11), "String7");
+    EXPECT_GT(alpha->NumFields, 11);
 }
 
 TEST_F(SampleCompanyTest, EveryFieldEncodingDecodes) {

@@ -229,6 +229,15 @@ myobw::Table AlphaTable(const Company& company);
 myobw::Table ItemsTable(const Company& company);
 myobw::Table AutoTable(const Company& company);
 
+// One record each, also for tables whose records are generated (large files).
+myobw::Record CardRecord(const Card& card);
+myobw::Record BankItemRecord(const BankItem& item);
+myobw::Record MemoRecord(const Memo& memo);
+myobw::Record InvoiceRecord(const Invoice& invoice);
+myobw::Record CurrencyTagRecord(const CurrencyTag& tag);
+// lineNumber: the line's Line_Number.
+myobw::Record InvoiceLineRecord(const InvoiceLine& line, std::int64_t lineNumber);
+
 // The account table's history fields: Pre_Activity, Activity<year><month> for
 // years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the
 // year-end adjustments), Post_Activity.

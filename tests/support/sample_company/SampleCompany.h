@@ -38,6 +38,10 @@ constexpr std::int64_t kSupplierCard = 1, kSecondSupplierCard = 2, kCustomerCard
 // only bought (no income account: it cannot be sold on an order).
 constexpr std::int64_t kStockedItem = 1, kBoughtItem = 6, kSoldItem = 4, kOtherBoughtItem = 15;
 
+// items record IDs of the stocked parts: sold, bought and in stock, each with
+// the sample's first income, cost-of-sales and stock accounts.
+constexpr std::int64_t kFirstStockedPart = 1001, kStockedParts = 1000;
+
 myobw::FileSpec SampleCompany(const Options& options = {});
 
 // The pieces, each in its own file.

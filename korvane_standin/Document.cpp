@@ -12,7 +12,11 @@ constexpr const char* kFormat = "Korvane stand-in document 1";
 } // namespace
 
 Document::Document(std::filesystem::path path, bool create)
-    : path_(std::move(path)), db_(path_.string(), create) {}
+    : path_(std::move(path)), db_(path_.string(), create) {
+    // An import of a large company's records stays in memory until its commit
+    // instead of spilling pages to the file half-way.
+    db_.Execute("PRAGMA cache_size = -262144");
+}
 
 bool Document::IsStandinDocument(const std::filesystem::path& path) {
     try {

@@ -10,12 +10,18 @@
 namespace kv::standin {
 namespace {
 
-std::vector<std::string> DataLines(std::string_view data) {
-    std::vector<std::string> lines;
-    for (std::string line : Split(data, "\n")) {
+// The lines of the data, each without its line end; views into data.
+std::vector<std::string_view> DataLines(std::string_view data) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= data.size();) {
+        std::size_t end = data.find('\n', start);
+        if (end == std::string_view::npos)
+            end = data.size();
+        std::string_view line = data.substr(start, end - start);
         if (line.ends_with('\r'))
-            line.pop_back();
-        lines.push_back(std::move(line));
+            line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
     }
     return lines;
 }
@@ -92,7 +98,7 @@ class RowImport {
         : kind_(*map.kind), map_(map), header_(std::move(header)), cells_(std::move(cells)),
           rules_(document), insert_(document.Handle(), InsertSql()) {}
 
-    void Row(std::size_t number, const std::string& line, ImportOutcome& outcome);
+    void Row(std::size_t number, std::string_view line, ImportOutcome& outcome);
     void CheckBalances(ImportOutcome& outcome) const;
 
   private:
@@ -135,7 +141,7 @@ std::string RowImport::Where(std::size_t number, std::size_t cell) const {
     return where + ": ";
 }
 
-void RowImport::Row(std::size_t number, const std::string& line, ImportOutcome& outcome) {
+void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& outcome) {
     const std::vector<std::string> row = Split(line, "\t");
     if (row.size() < map_.minCells || row.size() > map_.maxCells) {
         const std::string wanted =
@@ -180,6 +186,7 @@ void RowImport::Row(std::size_t number, const std::string& line, ImportOutcome& 
     for (std::size_t f = 0; f < kind_.fields.size(); ++f)
         Bind(insert_, static_cast<int>(f + 1), values_[f]);
     insert_.Run();
+    rules_.Stored(kind_, values_);
     ++outcome.rows;
 }
 
@@ -259,7 +266,7 @@ void RowImport::CheckBalances(ImportOutcome& outcome) const {
 
 ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_view data) {
     ImportOutcome outcome;
-    const std::vector<std::string> lines = DataLines(data);
+    const std::vector<std::string_view> lines = DataLines(data);
     std::size_t first = 0;
     std::vector<std::string> header;
     if (map.hasHeader) {

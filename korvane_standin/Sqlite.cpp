@@ -28,6 +28,13 @@ Statement& Statement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::BindKept(int index, std::string_view text) {
+    if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC) != SQLITE_OK)
+        Fail(db_, "bind");
+    return *this;
+}
+
 Statement& Statement::Bind(int index, double value) {
     if (sqlite3_bind_double(statement_, index, value) != SQLITE_OK)
         Fail(db_, "bind");
@@ -72,6 +79,10 @@ std::string Statement::Text(int column) const {
                ? std::string()
                : std::string(reinterpret_cast<const char*>(text),
                              static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+bool Statement::IsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
 double Statement::Real(int column) const {

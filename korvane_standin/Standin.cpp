@@ -68,12 +68,16 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw Refusal{kErrFileNotFound, "no file at " + path.string()};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (in) {
+        text.resize(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    }
     if (!in)
         throw Refusal{kErrFileNotFound, "cannot read " + path.string()};
-    return text.str();
+    return text;
 }
 
 std::string WithoutMapExtension(std::string_view mapName) {

@@ -49,11 +49,13 @@ double Cents(std::uint64_t r, std::uint64_t most) {
 }
 
 const std::array<const char*, 8> kMemoTexts = {
-    "Office supplies",        "Transfer from savings",       "Monthly account fee",
-    "Payment for invoice",    "Rent for the month",          "Wages; fortnight",
-    "Customer deposit\rpart", "Merchant fees for the period"};
-const std::array<const char*, 6> kPayees = {"Harbour Stationers", "Own account", "",
-                                            "Bayside Property",   "Staff",       "Bank"};
+    "Office supplies for the branch",       "Transfer from the savings account",
+    "Monthly account keeping fee",          "Payment received for invoice; thank you",
+    "Rent for the month, warehouse unit 4", "Wages for the fortnight",
+    "Customer deposit\rpart payment",       "Merchant fees for the period"};
+const std::array<const char*, 6> kPayees = {
+    "Harbour Stationers Pty Ltd",  "Own account",          "",
+    "Bayside Property Management", "Staff wages clearing", "Bank"};
 
 // A bank transaction: a twentieth (the last weeks', and a few older ones)
 // not yet reconciled; most with a card; one in twenty no bank item at all.

@@ -102,9 +102,13 @@ std::string Document::AccountOfProduct(const std::string& code, ProductAccount w
         "SELECT sales_acct FROM product WHERE code = ?1",
         "SELECT stock_acct FROM product WHERE code = ?1",
     };
-    Statement query(db_.Handle(), kQueries[static_cast<int>(which)]);
-    query.Bind(1, code);
-    return query.Step() ? query.Text(0) : std::string();
+    std::unique_ptr<Statement>& query = productAccountQueries_[static_cast<std::size_t>(which)];
+    if (!query)
+        query = std::make_unique<Statement>(db_.Handle(), kQueries[static_cast<int>(which)]);
+    query->Bind(1, code);
+    std::string account = query->Step() ? query->Text(0) : std::string();
+    query->Reset();
+    return account;
 }
 
 } // namespace kv::standin

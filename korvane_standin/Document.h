@@ -3,6 +3,7 @@
 // make-new request names (sqlite3 reads it). A new document holds the tax codes
 // and control accounts it was made with.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -56,6 +57,8 @@ class Document {
 
     std::filesystem::path path_;
     Database db_;
+    // Prepared once: the order step asks for a product's account line by line.
+    std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
 };
 
 } // namespace kv::standin

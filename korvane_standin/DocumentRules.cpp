@@ -20,14 +20,14 @@ std::string ChoiceList(std::string_view choices) {
     return list;
 }
 
-bool IsChoice(std::string_view choices, const std::string& cell) {
+bool IsChoice(std::string_view choices, std::string_view cell) {
     for (const std::string& choice : Split(choices, ","))
         if (EqualsCaseBlind(choice, cell))
             return true;
     return false;
 }
 
-bool IsCurrencyCode(const std::string& cell) {
+bool IsCurrencyCode(std::string_view cell) {
     if (cell.empty())
         return true;
     if (cell.size() != 3)
@@ -39,7 +39,7 @@ bool IsCurrencyCode(const std::string& cell) {
 }
 
 // The date of a cell in exactly the form the short date text writes, as yyyy-mm-dd.
-std::optional<std::string> StoredDate(const std::string& cell) {
+std::optional<std::string> StoredDate(std::string_view cell) {
     const std::optional<Date> date = ParseDate(cell);
     if (!date || ShortDateText(*date) != cell)
         return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<std::string> StoredDate(const std::string& cell) {
 }
 
 // A number cell: whole cents for money, a decimal number for a quantity.
-std::optional<std::string> CheckNumber(const FieldSpec& field, const std::string& cell,
+std::optional<std::string> CheckNumber(const FieldSpec& field, std::string_view cell,
                                        StoredValue& value) {
     const std::optional<Decimal> number = ParseDecimal(cell);
     if (!number)
@@ -72,8 +72,7 @@ std::string TextOf(const StoredValue& value) {
     return text != nullptr ? *text : std::string();
 }
 
-// A text as the document's text columns compare it: A to Z as a to z, every
-// other byte as it is (SQLite's NOCASE).
+// An account code as the document's text columns compare it (CodeSet.h).
 std::string CaseKey(std::string_view text) {
     std::string key(text);
     for (char& c : key)
@@ -98,7 +97,7 @@ std::optional<std::string> UniqueKey(const std::vector<StoredValue>& values) {
     for (const StoredValue& value : values) {
         if (std::holds_alternative<std::monostate>(value))
             return std::nullopt;
-        key += CaseKey(TextOf(value));
+        key += TextOf(value);
         key += '\t'; // no cell holds a tab
     }
     return key;
@@ -124,18 +123,18 @@ DocumentRules::DocumentRules(Database& document) : document_(document) {}
 
 DocumentRules::~DocumentRules() = default;
 
-DocumentRules::Keys& DocumentRules::Codes(std::string_view table) {
+CodeSet& DocumentRules::Codes(std::string_view table) {
     auto found = codes_.find(table);
     if (found != codes_.end())
         return found->second;
-    Keys& codes = codes_[std::string(table)];
+    CodeSet& codes = codes_[std::string(table)];
     Statement query(document_.Handle(), "SELECT code FROM " + std::string(table));
     while (query.Step())
-        codes.insert(CaseKey(query.Text(0)));
+        codes.Insert(query.TextView(0));
     return codes;
 }
 
-DocumentRules::Keys& DocumentRules::UniqueKeys(const RecordKind& kind) {
+CodeSet& DocumentRules::UniqueKeys(const RecordKind& kind) {
     if (uniqueKeys_)
         return *uniqueKeys_;
     uniqueKeys_.emplace();
@@ -149,12 +148,12 @@ DocumentRules::Keys& DocumentRules::UniqueKeys(const RecordKind& kind) {
         for (int column = 0; column < count; ++column)
             row.push_back(query.IsNull(column) ? StoredValue{} : StoredValue{query.Text(column)});
         if (auto key = UniqueKey(row))
-            uniqueKeys_->insert(*std::move(key));
+            uniqueKeys_->Insert(*key);
     }
     return *uniqueKeys_;
 }
 
-const DocumentRules::AccountFacts* DocumentRules::Account(const std::string& code) {
+const DocumentRules::AccountFacts* DocumentRules::Account(std::string_view code) {
     if (!accounts_) {
         accounts_.emplace();
         Statement query(document_.Handle(), "SELECT code, is_header, type FROM account");
@@ -171,17 +170,17 @@ void DocumentRules::Stored(const RecordKind& kind, const std::vector<StoredValue
         if (kind.fields[f].rule == FieldRule::Code) {
             auto codes = codes_.find(kind.table);
             if (codes != codes_.end())
-                codes->second.insert(CaseKey(TextOf(values[f])));
+                codes->second.Insert(TextOf(values[f]));
         }
     if (uniqueKeys_)
         if (auto key = UniqueKey(UniqueValues(kind, values)))
-            uniqueKeys_->insert(*std::move(key));
+            uniqueKeys_->Insert(*key);
     if (kind.table == "account")
         accounts_.reset(); // read again when a rule next needs it
 }
 
 std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
-                                                         const std::string& cell) {
+                                                         std::string_view cell) {
     const std::string what(ReferencedWhat(field.rule));
     if (cell.empty() || (field.rule == FieldRule::TaxCodeRef && cell == "*")) {
         if (field.Has(kMayBeEmpty))
@@ -190,7 +189,7 @@ std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
     }
     const std::string missing = field.name + ": the document has no " + what + " " + Quoted(cell);
     if (field.rule != FieldRule::AccountRef)
-        return Codes(ReferencedTable(field.rule)).contains(CaseKey(cell))
+        return Codes(ReferencedTable(field.rule)).Contains(cell)
                    ? std::nullopt
                    : std::optional<std::string>(missing);
     const AccountFacts* account = Account(cell);
@@ -204,8 +203,8 @@ std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
 }
 
 std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, const FieldSpec& field,
-                                                    const std::string& cell, StoredValue& value) {
-    value = cell;
+                                                    std::string_view cell, StoredValue& value) {
+    value = std::string(cell);
     switch (field.rule) {
     case FieldRule::Text:
     case FieldRule::LineValue:
@@ -237,7 +236,7 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
     case FieldRule::Code:
         if (cell.empty())
             return "a " + std::string(kind.what) + " without a code";
-        if (Codes(kind.table).contains(CaseKey(cell)))
+        if (Codes(kind.table).Contains(cell))
             return "duplicate " + std::string(kind.what) + " code " + Quoted(cell);
         return std::nullopt;
     case FieldRule::AccountRef:
@@ -252,7 +251,7 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
 std::optional<std::string> DocumentRules::CheckUnique(const RecordKind& kind,
                                                       const std::vector<StoredValue>& values) {
     const std::optional<std::string> key = UniqueKey(UniqueValues(kind, values));
-    if (!key || !UniqueKeys(kind).contains(*key))
+    if (!key || !UniqueKeys(kind).Contains(*key))
         return std::nullopt;
     std::string described;
     for (std::size_t i = 0; i < kind.uniqueTogether.size(); ++i) {

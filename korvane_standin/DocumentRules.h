@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
+#include "korvane_standin/CodeSet.h"
 #include "korvane_standin/RecordKinds.h"
 #include "korvane_standin/Sqlite.h"
 
@@ -37,7 +37,7 @@ class DocumentRules {
     // Checks the cell under the field's rule; on success value is what the
     // document keeps of it.
     std::optional<std::string> CheckCell(const RecordKind& kind, const FieldSpec& field,
-                                         const std::string& cell, StoredValue& value);
+                                         std::string_view cell, StoredValue& value);
     // Whether the document already holds a record of the kind whose
     // uniqueTogether fields have these values (in that order).
     std::optional<std::string> CheckUnique(const RecordKind& kind,
@@ -50,15 +50,14 @@ class DocumentRules {
         bool isHeader;
         std::string type;
     };
-    using Keys = std::unordered_set<std::string>;
-    Keys& Codes(std::string_view table);
-    Keys& UniqueKeys(const RecordKind& kind);
-    const AccountFacts* Account(const std::string& code);
-    std::optional<std::string> CheckReference(const FieldSpec& field, const std::string& cell);
+    CodeSet& Codes(std::string_view table);
+    CodeSet& UniqueKeys(const RecordKind& kind);
+    const AccountFacts* Account(std::string_view code);
+    std::optional<std::string> CheckReference(const FieldSpec& field, std::string_view cell);
 
     Database& document_;
-    std::map<std::string, Keys, std::less<>> codes_; // by table: the codes it holds
-    std::optional<Keys> uniqueKeys_;                 // of the kind this import stores
+    std::map<std::string, CodeSet, std::less<>> codes_; // by table: the codes it holds
+    std::optional<CodeSet> uniqueKeys_;                 // of the kind this import stores
     std::optional<std::unordered_map<std::string, AccountFacts>> accounts_; // by code
 };
 

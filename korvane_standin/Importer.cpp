@@ -10,19 +10,27 @@
 namespace kv::standin {
 namespace {
 
+// The parts of the text between separators, as views into it; an empty text is one empty part.
+void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& parts) {
+    parts.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return;
+        }
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // The lines of the data, each without its line end; views into data.
 std::vector<std::string_view> DataLines(std::string_view data) {
     std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= data.size();) {
-        std::size_t end = data.find('\n', start);
-        if (end == std::string_view::npos)
-            end = data.size();
-        std::string_view line = data.substr(start, end - start);
+    SplitInto(data, '\n', lines);
+    for (std::string_view& line : lines)
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
     return lines;
 }
 
@@ -118,9 +126,10 @@ class RowImport {
     std::vector<FieldCell> cells_;
     DocumentRules rules_;
     Statement insert_;
-    std::vector<std::string> texts_;   // the cell each field read in the row in hand
-    std::vector<std::size_t> columns_; // and where it stood; none for a field left out
-    std::vector<StoredValue> values_;  // what the document keeps of them
+    std::vector<std::string_view> row_;   // the cells of the row in hand
+    std::vector<std::string_view> texts_; // the cell each field read in it
+    std::vector<std::size_t> columns_;    // and where it stood; none for a field left out
+    std::vector<StoredValue> values_;     // what the document keeps of them
     std::map<std::string, Balance> balances_;
     std::vector<const Balance*> entries_; // in the order the rows start them
 };
@@ -142,7 +151,8 @@ std::string RowImport::Where(std::size_t number, std::size_t cell) const {
 }
 
 void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& outcome) {
-    const std::vector<std::string> row = Split(line, "\t");
+    SplitInto(line, '\t', row_);
+    const std::vector<std::string_view>& row = row_;
     if (row.size() < map_.minCells || row.size() > map_.maxCells) {
         const std::string wanted =
             std::to_string(map_.minCells) +
@@ -153,7 +163,7 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
         return;
     }
     const std::size_t noColumn = map_.maxCells;
-    texts_.assign(kind_.fields.size(), std::string());
+    texts_.assign(kind_.fields.size(), std::string_view());
     columns_.assign(kind_.fields.size(), noColumn);
     values_.assign(kind_.fields.size(), std::monostate{});
     std::vector<bool> read(row.size(), false);

@@ -74,11 +74,15 @@ void Statement::Reset() {
 }
 
 std::string Statement::Text(int column) const {
+    return std::string(TextView(column));
+}
+
+std::string_view Statement::TextView(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
-    return text == nullptr
-               ? std::string()
-               : std::string(reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return text == nullptr ? std::string_view()
+                           : std::string_view(reinterpret_cast<const char*>(text),
+                                              static_cast<std::size_t>(
+                                                  sqlite3_column_bytes(statement_, column)));
 }
 
 bool Statement::IsNull(int column) const {

@@ -38,6 +38,8 @@ class Statement {
     void Run();
     void Reset();
     std::string Text(int column) const;
+    // The same as a view, valid until the next step.
+    std::string_view TextView(int column) const;
     bool IsNull(int column) const;
     double Real(int column) const;
     std::int64_t Integer(int column) const;

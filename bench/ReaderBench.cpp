@@ -8,6 +8,7 @@
 // budget of the file size plus 32 bytes a record.
 #include "LargeFile.h"
 #include "QuietServices.h"
+#include "RawPass.h"
 
 #include "platform/Services.h"
 #include "reader/MYOBFile.h"
@@ -17,7 +18,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -43,18 +43,8 @@ std::shared_ptr<kv::MYOBFile> OpenLargeFile() {
 }
 
 void SequentialPass(benchmark::State& state) {
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        std::ifstream in(gFile.path, std::ios::binary);
-        std::uint64_t sum = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(in.gcount());
-            for (std::size_t i = 0; i < count; ++i)
-                sum += static_cast<unsigned char>(buffer[i]);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::SumOfBytes(gFile.path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFile.bytes));
 }
 

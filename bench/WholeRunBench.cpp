@@ -11,6 +11,7 @@
 //   what the Korvane document holds afterwards and the run log's first lines.
 #include "LargeFile.h"
 #include "QuietServices.h"
+#include "RawPass.h"
 #include "RunClock.h"
 #include "TimedTransport.h"
 
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -54,20 +54,12 @@ struct Seconds {
     double wall = 0, cpu = 0;
 };
 
-// One sequential pass over the file's bytes, adding them up; the fastest of three.
+// The raw pass over the file's bytes; the fastest of three.
 Seconds RawPass(const std::filesystem::path& path) {
     Seconds fastest;
-    std::vector<char> buffer(1 << 20);
     for (int pass = 0; pass < 3; ++pass) {
         const Stopwatch watch;
-        std::ifstream in(path, std::ios::binary);
-        std::uint64_t sum = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(in.gcount());
-            for (std::size_t i = 0; i < count; ++i)
-                sum += static_cast<unsigned char>(buffer[i]);
-        }
+        const std::uint64_t sum = bench::SumOfBytes(path);
         const Seconds spent{watch.Wall(), watch.Cpu()};
         if (sum == 1)
             std::printf(" "); // keeps the sum from being optimised away

@@ -102,13 +102,17 @@ std::string Document::AccountOfProduct(const std::string& code, ProductAccount w
         "SELECT sales_acct FROM product WHERE code = ?1",
         "SELECT stock_acct FROM product WHERE code = ?1",
     };
-    std::unique_ptr<Statement>& query = productAccountQueries_[static_cast<std::size_t>(which)];
+    const auto kind = static_cast<std::size_t>(which);
+    auto& answers = productAccounts_[kind];
+    if (const auto known = answers.find(code); known != answers.end())
+        return known->second;
+    std::unique_ptr<Statement>& query = productAccountQueries_[kind];
     if (!query)
-        query = std::make_unique<Statement>(db_.Handle(), kQueries[static_cast<int>(which)]);
+        query = std::make_unique<Statement>(db_.Handle(), kQueries[kind]);
     query->Bind(1, code);
     std::string account = query->Step() ? query->Text(0) : std::string();
     query->Reset();
-    return account;
+    return answers.emplace(code, std::move(account)).first->second;
 }
 
 } // namespace kv::standin

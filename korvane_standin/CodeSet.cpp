@@ -72,8 +72,14 @@ void CodeSet::Insert(std::string_view text) {
 bool CodeSet::Contains(std::string_view text) const {
     if (entries_.empty())
         return false;
+    // Nothing leaves the set: a text found once stays found.
+    if (!lastFound_.empty() && text == lastFound_)
+        return true;
     const std::uint32_t hash = FoldAndHash(text, folded_);
-    return slots_[SlotOf(folded_, hash)] != 0;
+    if (slots_[SlotOf(folded_, hash)] == 0)
+        return false;
+    lastFound_.assign(text);
+    return true;
 }
 
 } // namespace kv::standin

@@ -29,7 +29,8 @@ class CodeSet {
     // The text's hash above its entry number + 1: most texts that are not the
     // one looked for are passed over without reading them. 0 for an empty slot.
     std::vector<std::uint64_t> slots_;
-    mutable std::string folded_; // the text in hand, folded
+    mutable std::string folded_;    // the text in hand, folded
+    mutable std::string lastFound_; // as asked: runs of rows name one code
 };
 
 } // namespace kv::standin

@@ -222,11 +222,15 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
         return CheckNumber(field, cell, value);
     }
     case FieldRule::Date: {
-        const std::optional<std::string> date = StoredDate(cell);
-        if (!date)
-            return field.name + " " + Quoted(cell) + " is not a date in the form " +
-                   ShortDatePattern(CurrentDateLocale());
-        value = *date;
+        // Rows come in runs of one date: the date read last is read once.
+        if (!lastDate_ || lastDate_->first != cell) {
+            const std::optional<std::string> date = StoredDate(cell);
+            if (!date)
+                return field.name + " " + Quoted(cell) + " is not a date in the form " +
+                       ShortDatePattern(CurrentDateLocale());
+            lastDate_.emplace(std::string(cell), *date);
+        }
+        value = lastDate_->second;
         return std::nullopt;
     }
     case FieldRule::Currency:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,7 @@ class DocumentRules {
     std::map<std::string, CodeSet, std::less<>> codes_; // by table: the codes it holds
     std::optional<CodeSet> uniqueKeys_;                 // of the kind this import stores
     std::optional<std::unordered_map<std::string, AccountFacts>> accounts_; // by code
+    std::optional<std::pair<std::string, std::string>> lastDate_;           // cell, stored date
 };
 
 } // namespace kv::standin

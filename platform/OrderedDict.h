@@ -1,15 +1,18 @@
 #pragma once
 // The one dictionary of the program: text keys compared without regard to
-// letter case, entries kept in insertion order, key and value by position in O(1).
+// letter case, entries kept in insertion order, key and value by position in
+// O(1). An entry costs its key and value and about 10 bytes of index, so the
+// run's indexes of a million cards or items stay small.
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/CaseBlindIndex.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -31,15 +34,22 @@ template <class V> class OrderedDict {
     std::size_t Count() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
 
-    bool HasKey(std::string_view key) const { return index_.count(FoldCase(key)) != 0; }
+    bool HasKey(std::string_view key) const { return index_.Find(key, KeyAt()).has_value(); }
 
     // Sets the value; a key already present keeps its position and its first spelling.
     void Set(std::string_view key, V value) {
-        auto [it, inserted] = index_.try_emplace(FoldCase(key), entries_.size());
-        if (inserted)
-            entries_.emplace_back(std::string(key), std::move(value));
-        else
-            entries_[it->second].second = std::move(value);
+        const std::uint64_t hash = HashCaseBlind(key);
+        if (const auto position = index_.Find(hash, key, KeyAt())) {
+            entries_[*position].second = std::move(value);
+            return;
+        }
+        entries_.emplace_back(std::string(key), std::move(value));
+        try {
+            index_.Add(hash, KeyAt());
+        } catch (...) {
+            entries_.pop_back();
+            throw;
+        }
     }
 
     const V& Value(std::string_view key) const { return entries_[Position(key)].second; }
@@ -47,17 +57,17 @@ template <class V> class OrderedDict {
 
     // The value, or the fallback when the key is absent.
     V Lookup(std::string_view key, V fallback = V()) const {
-        auto it = index_.find(FoldCase(key));
-        return it == index_.end() ? fallback : entries_[it->second].second;
+        const V* value = Find(key);
+        return value ? *value : fallback;
     }
 
     const V* Find(std::string_view key) const {
-        auto it = index_.find(FoldCase(key));
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+        const auto position = index_.Find(key, KeyAt());
+        return position ? &entries_[*position].second : nullptr;
     }
     V* Find(std::string_view key) {
-        auto it = index_.find(FoldCase(key));
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+        const auto position = index_.Find(key, KeyAt());
+        return position ? &entries_[*position].second : nullptr;
     }
 
     const std::string& Key(std::size_t position) const { return entries_.at(position).first; }
@@ -66,41 +76,42 @@ template <class V> class OrderedDict {
 
     // Removes a key; later entries move up one place. O(n).
     bool Remove(std::string_view key) {
-        auto it = index_.find(FoldCase(key));
-        if (it == index_.end())
+        const auto position = index_.Find(key, KeyAt());
+        if (!position)
             return false;
-        std::size_t position = it->second;
-        index_.erase(it);
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-        for (auto& slot : index_)
-            if (slot.second > position)
-                --slot.second;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*position));
+        index_.Reindex(entries_.size(), KeyAt());
         return true;
     }
 
     void Clear() {
         entries_.clear();
-        index_.clear();
+        index_.Clear();
     }
 
     void Reserve(std::size_t count) {
         entries_.reserve(count);
-        index_.reserve(count);
+        index_.Reserve(count, KeyAt());
     }
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
   private:
+    auto KeyAt() const {
+        return
+            [this](std::size_t position) -> std::string_view { return entries_[position].first; };
+    }
+
     std::size_t Position(std::string_view key) const {
-        auto it = index_.find(FoldCase(key));
-        if (it == index_.end())
+        const auto position = index_.Find(key, KeyAt());
+        if (!position)
             throw MissingKeyError(key);
-        return it->second;
+        return *position;
     }
 
     std::vector<std::pair<std::string, V>> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    CaseBlindIndex index_; // positions in entries_ by key
 };
 
 using TextDict = OrderedDict<std::string>;

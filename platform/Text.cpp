@@ -12,27 +12,56 @@ bool IsAsciiUpper(unsigned char c) {
     return c >= 'A' && c <= 'Z';
 }
 
+// Folds a text's letter case one byte at a time, as FoldCase does: a Latin-1
+// capital is the byte C3 and a second byte, and only the second byte changes.
+class CaseFolder {
+  public:
+    unsigned char Next(unsigned char c) {
+        if (afterLead_) {
+            afterLead_ = false;
+            // U+00C0..U+00DE (but not U+00D7, the multiplication sign) fold to +0x20.
+            return c >= 0x80 && c <= 0x9E && c != 0x97 ? static_cast<unsigned char>(c + 0x20) : c;
+        }
+        if (IsAsciiUpper(c))
+            return static_cast<unsigned char>(c + 32);
+        afterLead_ = c == 0xC3;
+        return c;
+    }
+
+  private:
+    bool afterLead_ = false;
+};
+
 } // namespace
 
 std::string FoldCase(std::string_view text) {
     std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        if (IsAsciiUpper(c)) {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            // U+00C0..U+00DE (but not U+00D7, the multiplication sign) fold to +0x20.
-            auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                out[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
-    }
+    CaseFolder folder;
+    for (char& c : out)
+        c = static_cast<char>(folder.Next(static_cast<unsigned char>(c)));
     return out;
 }
 
 bool EqualsCaseBlind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+    if (a.size() != b.size())
+        return false;
+    CaseFolder foldA, foldB;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldA.Next(static_cast<unsigned char>(a[i])) !=
+            foldB.Next(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::uint64_t HashCaseBlind(std::string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL; // FNV-1a over the folded bytes
+    CaseFolder folder;
+    for (char c : text)
+        hash = (hash ^ folder.Next(static_cast<unsigned char>(c))) * 0x100000001B3ULL;
+    // Mixed, so that every bit depends on every byte.
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+    return hash ^ (hash >> 31);
 }
 
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from) {
@@ -176,6 +205,21 @@ std::string PadLeft(std::string_view text, std::size_t width, char pad) {
     if (out.size() < width)
         out.insert(0, width - out.size(), pad);
     return out;
+}
+
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == count)
+            return text.substr(0, i);
+    return text;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t characters = 0;
+    for (char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
 }
 
 std::string Trim(std::string_view text) {

@@ -48,5 +48,43 @@ TEST(OrderedDict, RemoveShiftsLaterPositions) {
     EXPECT_EQ(dict.Count(), 0u);
 }
 
+// Many keys: the index grows and is rebuilt on removal, and every key is still
+// found, in any letter case, at its place in the order.
+TEST(OrderedDict, ManyKeysStayFoundThroughGrowthAndRemoval) {
+    TextDict dict;
+    dict.Reserve(100);
+    constexpr int kKeys = 20000;
+    for (int i = 0; i < kKeys; ++i)
+        dict.Set("Key" + std::to_string(i) + "é", std::to_string(i));
+    ASSERT_EQ(dict.Count(), static_cast<std::size_t>(kKeys));
+    for (int i = 0; i < kKeys; i += 7)
+        ASSERT_EQ(dict.Value("KEY" + std::to_string(i) + "É"), std::to_string(i)) << i;
+    EXPECT_FALSE(dict.HasKey("Key" + std::to_string(kKeys)));
+
+    for (int i = 0; i < kKeys; i += 2)
+        ASSERT_TRUE(dict.Remove("key" + std::to_string(i) + "é"));
+    ASSERT_EQ(dict.Count(), static_cast<std::size_t>(kKeys / 2));
+    for (std::size_t position = 0; position < dict.Count(); ++position) {
+        const std::string number = std::to_string(2 * position + 1);
+        ASSERT_EQ(dict.Key(position), "Key" + number + "é");
+        ASSERT_EQ(dict.Value(dict.Key(position)), number);
+    }
+    EXPECT_FALSE(dict.HasKey("Key0é"));
+    dict.Set("Key0é", "again");
+    EXPECT_EQ(dict.Key(dict.Count() - 1), "Key0é");
+}
+
+TEST(OrderedDict, CopiesFindTheirOwnEntries) {
+    TextDict original;
+    for (const char* key : {"a", "b", "c"})
+        original.Set(key, key);
+    TextDict copy = original;
+    original.Set("a", "changed");
+    original.Clear();
+    EXPECT_EQ(copy.Value("A"), "a");
+    EXPECT_EQ(copy.Count(), 3u);
+    EXPECT_FALSE(original.HasKey("a"));
+}
+
 } // namespace
 } // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 
@@ -46,6 +48,50 @@ TEST(Text, CaseBlindCompareAndSearch) {
     EXPECT_EQ(FindCaseBlind("xxRESERVEDxx", "reserved"), 2u);
     EXPECT_TRUE(EndsWithCaseBlind("chacc.DAT", ".dat"));
     EXPECT_EQ(ReplaceFirstCaseBlind("a.DAT.dat", ".dat", ""), "a.dat");
+}
+
+TEST(Text, CaseBlindEqualityAndHashFoldLatin1CapitalsOnly) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Café", "CAFÉ", true},
+        {"ÀÉÎÕÜÞ", "àéîõüþ", true},
+        {"×", "÷", false},  // the multiplication sign is no capital of the division sign
+        {"ß", "SS", false}, // no letter changes its length
+        {"ÿ", "Ÿ", false},  // Ÿ lies outside Latin-1
+        {"Ab1@", "aB1@", true},
+        {"\xC3"
+         "A",
+         "\xC3"
+         "a",
+         false}, // a Latin-1 lead byte: the byte after it is not ASCII
+        {"abc", "abd", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsCaseBlind(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(EqualsCaseBlind(c.a, c.b), FoldCase(c.a) == FoldCase(c.b)) << c.a << " " << c.b;
+        if (c.equal) {
+            EXPECT_EQ(HashCaseBlind(c.a), HashCaseBlind(c.b)) << c.a << " " << c.b;
+        }
+    }
+    EXPECT_NE(HashCaseBlind("SMI000"), HashCaseBlind("SMI001"));
+}
+
+TEST(Text, FirstCharactersKeepsEachCharacterWhole) {
+    struct Case {
+        const char* text;
+        std::size_t count;
+        const char* first;
+    } cases[] = {
+        {"ÉCOLE", 3, "ÉCO"}, {"ÀÉÎÕ", 3, "ÀÉÎ"}, {"LI", 3, "LI"}, {"", 3, ""}, {"ABC", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstCharacters(c.text, c.count), c.first) << c.text;
+        EXPECT_EQ(CharacterCount(c.first), std::min(CharacterCount(c.text), c.count)) << c.text;
+    }
 }
 
 TEST(Text, Latin1BecomesUtf8) {

@@ -1,25 +1,35 @@
 #include "app/ImportFile.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
 
-// A cell as every import holds it: TAB, CR and LF become blanks.
-std::string Cell(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return text;
+void BlankSeparators(std::string::iterator first, std::string::iterator last) {
+    std::replace_if(
+        first, last, [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
 }
 
 } // namespace
 
+std::string ImportCell(std::string text) {
+    BlankSeparators(text.begin(), text.end());
+    return text;
+}
+
 std::string ImportRow(const std::vector<std::string>& cells) {
+    std::size_t length = cells.size();
+    for (const std::string& cell : cells)
+        length += cell.size();
     std::string row;
+    row.reserve(length);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i)
             row += '\t';
-        row += Cell(cells[i]);
+        const std::size_t start = row.size();
+        row += cells[i];
+        BlankSeparators(row.begin() + static_cast<std::ptrdiff_t>(start), row.end());
     }
     return row;
 }

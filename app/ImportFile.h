@@ -9,8 +9,9 @@
 
 namespace kv {
 
-// Cells joined by TABs, each cell's own TAB, CR and LF turned into blanks; no
-// line end.
+// A cell as every import holds it: its TAB, CR and LF turned into blanks.
+std::string ImportCell(std::string text);
+// Cells joined by TABs, each cell cleaned as ImportCell does; no line end.
 std::string ImportRow(const std::vector<std::string>& cells);
 
 // One import file. App::makeFile makes it beside the MYOB file; App::KorvaneImport

@@ -1,11 +1,8 @@
-// The card and item steps of the run. Not built yet: the run calls them and
-// they move nothing.
+// The item step of the run. Not built yet: the run calls it and it moves nothing.
 
 #include "app/App.h"
 
 namespace kv {
-
-void App::ProcessCardFile() {}
 
 void App::ProcessItemsFile() {}
 

@@ -62,23 +62,67 @@ struct Currency {
     std::int64_t decimalPlaces = 2;
 };
 
+// A record of cards: a customer, supplier or other contact.
+struct Card {
+    std::int64_t id = 0;
+    std::string name{};
+    std::int64_t type = 15;        // 15 customer, 16 supplier, 14 both; any other: neither
+    std::int64_t firstAddress = 0; // addr record IDs; 0: none
+    std::int64_t secondAddress = 0;
+    std::int64_t notes = 0;       // alpha record ID; 0: none
+    std::int64_t currency = 0;    // curcy record ID; 0: none
+    std::string identification{}; // the card ID the user gives the card
+};
+
+// A record of addr, one address of a card.
+struct Address {
+    std::int64_t id = 0;
+    std::int64_t card = 0;     // cards record ID
+    std::int64_t location = 1; // 1 for a card's first address, 2 for its second ...
+    std::string street{};      // up to three lines, each ended by "\r\n" but the last
+    std::string city{}, state{}, postcode{}, country{};
+    std::string phone1{}, phone2{}, phone3{}, fax{}, email{}, www{};
+    std::string contact{}, salutation{};
+};
+
+// A record of alpha: the long texts of a card (its notes in String1) or an item.
+struct AlphaText {
+    std::int64_t id = 0;
+    std::vector<std::string> strings{}; // String1 to String7; those not given are empty
+};
+
 struct Company {
     std::vector<Account> accounts{};
     std::vector<TaxCode> taxCodes{};
     std::vector<Currency> currencies{};
+    std::vector<Card> cards{};
+    std::vector<Address> addresses{};
+    std::vector<AlphaText> alphaTexts{};
 
     int lastHistoryYear = 0;               // chacc has Activity fields for years 0 to this
     bool withExchangeField = true;         // files from before currencies lack it
     std::set<std::string> missingTables{}; // tables the file leaves out
+    // Fields the file leaves out, as "table.field" ("cards.Currency"): an older
+    // or smaller file. The records lose their values with them.
+    std::set<std::string> missingFields{};
 };
 
-// The MYOB file of the company: its tables in the order below, less the missing ones.
+// The MYOB file of the company: its tables in the order below, less the missing
+// ones and the missing fields.
 myobw::FileSpec CompanyFile(const Company& company);
 
 // The tables, each in its own file.
 myobw::Table ChaccTable(const Company& company);
 myobw::Table TxcodTable(const Company& company);
 myobw::Table CurcyTable(const Company& company);
+myobw::Table CardsTable(const Company& company);
+myobw::Table AddrTable(const Company& company);
+myobw::Table AlphaTable(const Company& company);
+
+// One record each, also for tables whose records are generated (large files).
+myobw::Record CardRecord(const Card& card);
+myobw::Record AddressRecord(const Address& address);
+myobw::Record AlphaRecord(const AlphaText& text);
 
 // The account table's history fields: Pre_Activity, Activity<year><month> for
 // years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the

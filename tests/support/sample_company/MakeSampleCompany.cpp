@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--large") {
             options.auditRecords = sample::kLargeAuditRecords;
+            options.generatedCards = sample::kLargeCards;
         } else if (arg == "--audit-records" && i + 1 < argc) {
             char* end = nullptr;
             options.auditRecords = std::strtoull(argv[++i], &end, 10);

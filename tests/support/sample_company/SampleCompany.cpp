@@ -5,7 +5,9 @@ namespace sample {
 myobw::FileSpec SampleCompany(const Options& options) {
     kv::test::Company company;
     AddLedgerRecords(company);
+    AddCardRecords(company);
     myobw::FileSpec spec = kv::test::CompanyFile(company);
+    AddGeneratedCards(spec, options.generatedCards);
     AddReaderCases(spec);
     AddAuditTrail(spec, options.auditRecords);
     return spec;

@@ -6,10 +6,25 @@ namespace kv {
 
 namespace {
 
+// TAB, CR and LF become blanks.
 void BlankSeparators(std::string::iterator first, std::string::iterator last) {
     std::replace_if(
         first, last, [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
 }
+
+// The cells, cleaned, with a TAB between them, added to row.
+void AppendRow(std::string& row, const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i)
+            row += '\t';
+        const std::size_t start = row.size();
+        row += cells[i];
+        BlankSeparators(row.begin() + static_cast<std::ptrdiff_t>(start), row.end());
+    }
+}
+
+// Rows go to the disk in large pieces: a step writes up to millions of them.
+constexpr std::size_t kWriteBuffer = 1 << 18;
 
 } // namespace
 
@@ -19,27 +34,23 @@ std::string ImportCell(std::string text) {
 }
 
 std::string ImportRow(const std::vector<std::string>& cells) {
-    std::size_t length = cells.size();
-    for (const std::string& cell : cells)
-        length += cell.size();
     std::string row;
-    row.reserve(length);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i)
-            row += '\t';
-        const std::size_t start = row.size();
-        row += cells[i];
-        BlankSeparators(row.begin() + static_cast<std::ptrdiff_t>(start), row.end());
-    }
+    AppendRow(row, cells);
     return row;
 }
 
 ImportFile::ImportFile(std::string baseName, std::string path)
     : baseName_(std::move(baseName)), path_(std::move(path)),
-      out_(path_, std::ios::binary | std::ios::trunc) {}
+      buffer_(std::make_unique<char[]>(kWriteBuffer)) {
+    out_.rdbuf()->pubsetbuf(buffer_.get(), kWriteBuffer);
+    out_.open(path_, std::ios::binary | std::ios::trunc);
+}
 
 void ImportFile::WriteRow(const std::vector<std::string>& cells) {
-    WriteLine(ImportRow(cells));
+    line_.clear(); // keeps its room for the next row
+    AppendRow(line_, cells);
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 
 void ImportFile::WriteLine(const std::string& line) {

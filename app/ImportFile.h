@@ -4,6 +4,7 @@
 // without a file. Both clean their cells the same way, here and nowhere else.
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ class ImportFile {
   private:
     std::string baseName_;
     std::string path_;
+    std::unique_ptr<char[]> buffer_; // the stream's, set before it opens
     std::ofstream out_;
+    std::string line_; // the row being written
 };
 
 // A one-line text imported as data, without a file (the StockAdj and Misc

@@ -24,15 +24,23 @@ std::uint64_t RecordCount(const myobw::FileSpec& spec) {
     return records;
 }
 
-// The record count is kept beside the file, so a later run reuses the file even
-// when the sample company has grown since it was written.
+// The record count is kept beside the file: a later run reuses the file while
+// the large company still has as many records.
 std::filesystem::path CountPath(const std::filesystem::path& path) {
     return path.string() + ".records";
 }
 
+std::uint64_t WrittenRecords(const std::filesystem::path& path) {
+    std::uint64_t records = 0;
+    if (std::filesystem::exists(path))
+        std::ifstream(CountPath(path)) >> records;
+    return records;
+}
+
 void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path) {
     std::cerr << "Writing " << path << " ...\n";
-    const std::filesystem::path part = path.string() + ".part";
+    // A name of this process's own: another benchmark may be writing the file too.
+    const std::filesystem::path part = path.string() + "." + std::to_string(getpid()) + ".part";
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot start the writer process");
@@ -58,10 +66,11 @@ LargeFile EnsureLargeFile() {
     LargeFile file;
     file.path = Folder() / "large-company.myo";
     std::filesystem::create_directories(file.path.parent_path());
-    if (!std::filesystem::exists(file.path) || !std::filesystem::exists(CountPath(file.path)))
-        WriteInChild(sample::SampleCompany({.auditRecords = sample::kLargeAuditRecords}),
-                     file.path);
-    std::ifstream(CountPath(file.path)) >> file.records;
+    const myobw::FileSpec spec = sample::SampleCompany(
+        {.auditRecords = sample::kLargeAuditRecords, .generatedCards = sample::kLargeCards});
+    if (WrittenRecords(file.path) != RecordCount(spec))
+        WriteInChild(spec, file.path);
+    file.records = WrittenRecords(file.path);
     file.bytes = std::filesystem::file_size(file.path);
     return file;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The benchmark's large MYOB file: the sample company with a generated audit
-// trail, made once in a temporary folder and reused while present.
+// trail and a million generated cards, made once in a temporary folder and
+// reused while it holds as many records as the large company.
 
 #include <cstdint>
 #include <filesystem>

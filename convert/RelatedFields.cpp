@@ -1,7 +1,5 @@
 #include "convert/RelatedFields.h"
 
-#include <iterator>
-
 #include "platform/Services.h"
 #include "reader/MYOBTable.h"
 
@@ -46,11 +44,8 @@ RelatedFields::RelatedFields(RunLog& log, std::shared_ptr<MYOBTable> table, std:
 }
 
 void RelatedFields::AppendCells(std::int64_t recordID, std::vector<std::string>& row) {
-    if (table_) {
-        std::vector<std::string> cells = table_->AppendFieldCells(recordID, present_, false);
-        row.insert(row.end(), std::make_move_iterator(cells.begin()),
-                   std::make_move_iterator(cells.end()));
-    }
+    if (table_)
+        table_->AppendFieldCells(recordID, present_, false, row);
     row.resize(row.size() + missingCells_);
 }
 

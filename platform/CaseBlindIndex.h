@@ -1,9 +1,11 @@
 #pragma once
 // A hash index over a list of texts that its owner keeps: it holds only the
-// texts' positions (4 bytes a slot, 7 to 14 bytes a text) and finds the
+// texts' positions (4 bytes a slot, 5 to 11 bytes a text) and finds the
 // position of a text with letter case ignored. The owner appends to its list
 // and hands each call a function that answers the text at a position; the
-// index covers positions 0 .. Count() - 1.
+// index covers positions 0 .. Count() - 1. Below 16 million texts a slot also
+// holds 8 bits of the text's hash, so a search reads hardly any text but the
+// one it looks for.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,8 +30,12 @@ class CaseBlindIndex {
                                     const KeyAt& keyAt) const {
         if (slots_.empty())
             return std::nullopt;
+        const std::uint64_t tag = Tag(hash);
         for (std::size_t slot = Home(hash); slots_[slot] != kEmpty; slot = Following(slot)) {
-            const std::size_t position = slots_[slot] - 1;
+            const std::uint64_t held = slots_[slot];
+            if (held >> positionBits_ != tag)
+                continue;
+            const std::size_t position = (held & PositionMask()) - 1;
             if (EqualsCaseBlind(keyAt(position), key))
                 return position;
         }
@@ -46,7 +52,7 @@ class CaseBlindIndex {
         if (count_ >= kMaxCount)
             throw std::length_error("more texts than an index holds");
         if (slots_.empty() || (count_ + 1) * kLoadDenominator > slots_.size() * kLoadNumerator)
-            Rebuild(count_, CapacityFor(2 * (count_ + 1)), keyAt);
+            Rebuild(count_, CapacityFor(count_ + count_ / 2 + 1), keyAt);
         Place(hash, count_);
         ++count_;
     }
@@ -69,9 +75,13 @@ class CaseBlindIndex {
     }
 
   private:
-    static constexpr std::uint32_t kEmpty = 0; // a slot holds position + 1
-    // Slots are at most 3/5 full: short probes, few slots a text.
-    static constexpr std::size_t kLoadNumerator = 3, kLoadDenominator = 5;
+    // A slot holds position + 1, under a tag of the hash while positions take
+    // no more than kTaggedPositionBits.
+    static constexpr std::uint32_t kEmpty = 0;
+    static constexpr int kTaggedPositionBits = 24;
+    // Slots are at most 3/4 full: few slots a text, and the tags keep the
+    // probes of a search within a cache line or two.
+    static constexpr std::size_t kLoadNumerator = 3, kLoadDenominator = 4;
     static constexpr std::uint64_t kMaxSlots = std::uint64_t{1} << 32;
     static constexpr std::size_t kMaxCount = kMaxSlots * kLoadNumerator / kLoadDenominator;
 
@@ -83,6 +93,10 @@ class CaseBlindIndex {
     std::size_t Home(std::uint64_t hash) const {
         return static_cast<std::size_t>(((hash >> 32) * slots_.size()) >> 32);
     }
+    std::uint64_t Tag(std::uint64_t hash) const {
+        return positionBits_ == kTaggedPositionBits ? hash & 0xFF : 0; // bits Home does not use
+    }
+    std::uint64_t PositionMask() const { return (std::uint64_t{1} << positionBits_) - 1; }
     std::size_t Following(std::size_t slot) const {
         return slot + 1 == slots_.size() ? 0 : slot + 1;
     }
@@ -90,11 +104,14 @@ class CaseBlindIndex {
         std::size_t slot = Home(hash);
         while (slots_[slot] != kEmpty)
             slot = Following(slot);
-        slots_[slot] = static_cast<std::uint32_t>(position + 1);
+        slots_[slot] = static_cast<std::uint32_t>(Tag(hash) << positionBits_ | (position + 1));
     }
     template <class KeyAt>
     void Rebuild(std::size_t count, std::size_t capacity, const KeyAt& keyAt) {
         slots_.assign(capacity, kEmpty);
+        const bool tagged = capacity * kLoadNumerator / kLoadDenominator <
+                            (std::size_t{1} << kTaggedPositionBits) - 1;
+        positionBits_ = tagged ? kTaggedPositionBits : 32;
         for (std::size_t position = 0; position < count; ++position)
             Place(HashCaseBlind(keyAt(position)), position);
         count_ = count;
@@ -102,6 +119,7 @@ class CaseBlindIndex {
 
     std::vector<std::uint32_t> slots_;
     std::size_t count_ = 0;
+    int positionBits_ = kTaggedPositionBits;
 };
 
 } // namespace kv

@@ -1,16 +1,16 @@
 #pragma once
 // The one dictionary of the program: text keys compared without regard to
 // letter case, entries kept in insertion order, key and value by position in
-// O(1). An entry costs its key and value and about 10 bytes of index, so the
-// run's indexes of a million cards or items stay small.
+// O(1). An entry costs its key and value and 6 to 11 bytes more, so the run's
+// indexes of a million cards or items stay small.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/CaseBlindIndex.h"
 #include "platform/Text.h"
@@ -89,10 +89,7 @@ template <class V> class OrderedDict {
         index_.Clear();
     }
 
-    void Reserve(std::size_t count) {
-        entries_.reserve(count);
-        index_.Reserve(count, KeyAt());
-    }
+    void Reserve(std::size_t count) { index_.Reserve(count, KeyAt()); }
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
@@ -110,7 +107,9 @@ template <class V> class OrderedDict {
         return *position;
     }
 
-    std::vector<std::pair<std::string, V>> entries_;
+    // In blocks: a growing dictionary never copies its entries nor holds two
+    // copies of them at once.
+    std::deque<std::pair<std::string, V>> entries_;
     CaseBlindIndex index_; // positions in entries_ by key
 };
 

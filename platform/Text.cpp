@@ -130,6 +130,22 @@ double NumberValue(std::string_view text) {
 }
 
 std::int64_t IntegerValue(std::string_view text) {
+    // Most texts are a record ID or a count: whole digits, read without the
+    // floating-point reading (exact up to 15 digits either way).
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (negative || text[i] == '+')
+        ++i;
+    std::int64_t whole = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 15; ++i, ++digits)
+        whole = whole * 10 + (text[i] - '0');
+    const bool more = i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' ||
+                                          text[i] == 'e' || text[i] == 'E');
+    if (digits > 0 && !more)
+        return negative ? -whole : whole;
     double value = NumberValue(text);
     if (!(value == value))
         return 0;

@@ -58,7 +58,16 @@ class RecordIndex::Numeric {
                     return hash_[slot] - 1;
             return std::nullopt;
         }
-        std::size_t low = 0, high = count_; // rising IDs: halve [low, high)
+        if (count_ == 0 || id < At(0).id || id > At(count_ - 1).id)
+            return std::nullopt;
+        // Rising IDs are at least one apart: the ID lies no further from the
+        // first (or last) entry than their IDs do, and where the IDs have no
+        // gaps, exactly that far. Halve [low, high) between those bounds.
+        const std::size_t fromFirst = id - At(0).id, fromLast = At(count_ - 1).id - id;
+        std::size_t low = count_ - 1 - std::min<std::size_t>(fromLast, count_ - 1);
+        std::size_t high = std::min<std::size_t>(fromFirst, count_ - 1) + 1;
+        if (At(high - 1).id == id)
+            return high - 1;
         while (low < high) {
             std::size_t middle = low + (high - low) / 2;
             if (At(middle).id < id)

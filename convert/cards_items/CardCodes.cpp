@@ -19,11 +19,17 @@ std::string CounterText(std::uint64_t counter) {
 } // namespace
 
 std::string CodePrefix(std::string_view name) {
-    std::string text;
-    std::remove_copy(name.begin(), name.end(), std::back_inserter(text), '.');
-    text = UpperCase(text);
-    std::erase(text, ' ');
-    std::string prefix(FirstCharacters(text, kPrefixCharacters));
+    std::string prefix; // the first three characters other than "." and blanks
+    std::size_t characters = 0;
+    for (char c : name) {
+        if (c == '.' || c == ' ')
+            continue;
+        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (startsCharacter && characters++ == kPrefixCharacters)
+            break;
+        prefix += c;
+    }
+    prefix = UpperCase(prefix);
     std::replace(prefix.begin(), prefix.end(), '@', 'Z');
     prefix.append(kPrefixCharacters - CharacterCount(prefix), '0');
     return prefix;

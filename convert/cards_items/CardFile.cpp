@@ -63,15 +63,15 @@ CardIndexes WriteCards(RunLog& log, MYOBTable& cards, const CardFields& fields,
     file.WriteRow(Header(addresses, notes));
     CardCodes codes(cards.RecordList ? cards.RecordList->Count() : 0);
     TextDict supplierIDX;
-    auto currencyCell = [&](const std::string& card) -> std::string {
+    auto currencyCell = [&](const std::string& name, const std::string& recordID) {
         const std::string& reference = fields.currency->FieldValue();
         if (reference == "0")
-            return "";
+            return std::string();
         if (const std::string* entry = currencyIDX.Find(reference))
             return entry->substr(0, entry->find('@'));
-        log.Log(card + " refers to the currency record \"" + reference +
+        log.Log(CardName(name, recordID) + " refers to the currency record \"" + reference +
                 "\", which the MYOB file does not hold: converted without a currency");
-        return "";
+        return std::string();
     };
 
     std::vector<std::string> row;
@@ -100,7 +100,7 @@ CardIndexes WriteCards(RunLog& log, MYOBTable& cards, const CardFields& fields,
         notes.AppendCells(IntegerValue(fields.notes->FieldValue()), row);
         for (std::size_t cell = notesStart; cell < row.size(); ++cell)
             Replace(row[cell], '\r', ';');
-        row.push_back(currencyCell(CardName(name, recordID)));
+        row.push_back(currencyCell(name, recordID));
         row.emplace_back(); // every cell, the last one too, is followed by a tab
         for (std::string& cell : row)
             Replace(cell, '\r', ',');

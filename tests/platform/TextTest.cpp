@@ -16,8 +16,28 @@ TEST(NumberValue, ReadsTheLeadingNumber) {
                  {"1e", 1},    {"+3", 3},        {"1,234", 1},  {"0.0", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << c.text;
-    EXPECT_EQ(IntegerValue("-7.9"), -7);
-    EXPECT_EQ(IntegerValue("1e30"), INT64_MAX);
+}
+
+TEST(IntegerValue, TruncatesTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        std::int64_t value;
+    } cases[] = {{"17", 17},
+                 {"  -42x", -42},
+                 {"+3", 3},
+                 {"-7.9", -7},
+                 {"12.9", 12},
+                 {"1e3", 1000},
+                 {"1e", 1},
+                 {"1e30", INT64_MAX},
+                 {"999999999999999", 999999999999999},
+                 {"0012", 12},
+                 {"", 0},
+                 {"-", 0},
+                 {".9", 0},
+                 {"abc", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IntegerValue(c.text), c.value) << c.text;
 }
 
 TEST(FormatNumber, Patterns) {

@@ -1,15 +1,38 @@
 #include "app/ImportFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kv {
 
 namespace {
 
-// TAB, CR and LF become blanks.
-void BlankSeparators(std::string::iterator first, std::string::iterator last) {
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+// Whether one of the eight bytes of word is a TAB, CR or LF: a byte equal to c
+// makes its (word ^ c) byte zero, which the zero-byte test finds.
+bool HoldsSeparator(std::uint64_t word) {
+    auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & (kOnes << 7); };
+    return hasZeroByte(word ^ (kOnes * '\t')) | hasZeroByte(word ^ (kOnes * '\r')) |
+           hasZeroByte(word ^ (kOnes * '\n'));
+}
+
+void BlankEach(std::string::iterator first, std::string::iterator last) {
     std::replace_if(
         first, last, [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+}
+
+// TAB, CR and LF become blanks. Cells hardly ever hold one: eight bytes are
+// looked at together, and only a group that holds one byte by byte.
+void BlankSeparators(std::string::iterator first, std::string::iterator last) {
+    for (; last - first >= 8; first += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, &*first, sizeof word);
+        if (HoldsSeparator(word))
+            BlankEach(first, first + 8);
+    }
+    BlankEach(first, last);
 }
 
 // The cells, cleaned, with a TAB between them, added to row.

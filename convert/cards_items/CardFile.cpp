@@ -1,7 +1,5 @@
 #include "convert/cards_items/CardFile.h"
 
-#include <algorithm>
-
 #include "app/ImportFile.h"
 #include "convert/StepTables.h"
 #include "convert/cards_items/CardCodes.h"
@@ -32,8 +30,10 @@ std::vector<std::string> Header(const RelatedFields& addresses, const RelatedFie
     return header;
 }
 
+// Carriage returns are rare: find them rather than look at every character.
 void Replace(std::string& text, char from, char to) {
-    std::replace(text.begin(), text.end(), from, to);
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text[at] = to;
 }
 
 } // namespace

@@ -1,48 +1,31 @@
 #include "app/ImportFile.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace kv {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-
-// Whether one of the eight bytes of word is a TAB, CR or LF: a byte equal to c
-// makes its (word ^ c) byte zero, which the zero-byte test finds.
-bool HoldsSeparator(std::uint64_t word) {
-    auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & (kOnes << 7); };
-    return hasZeroByte(word ^ (kOnes * '\t')) | hasZeroByte(word ^ (kOnes * '\r')) |
-           hasZeroByte(word ^ (kOnes * '\n'));
+// TAB, CR and LF become blanks; every other byte stays.
+char Cleaned(char c) {
+    return c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
 }
 
-void BlankEach(std::string::iterator first, std::string::iterator last) {
-    std::replace_if(
-        first, last, [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-}
-
-// TAB, CR and LF become blanks. Cells hardly ever hold one: eight bytes are
-// looked at together, and only a group that holds one byte by byte.
-void BlankSeparators(std::string::iterator first, std::string::iterator last) {
-    for (; last - first >= 8; first += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, &*first, sizeof word);
-        if (HoldsSeparator(word))
-            BlankEach(first, first + 8);
-    }
-    BlankEach(first, last);
-}
-
-// The cells, cleaned, with a TAB between them, added to row.
+// The cells, cleaned, with a TAB between them, added to row: one pass that
+// copies and cleans, into room made once.
 void AppendRow(std::string& row, const std::vector<std::string>& cells) {
+    if (cells.empty())
+        return;
+    std::size_t length = cells.size() - 1;
+    for (const std::string& cell : cells)
+        length += cell.size();
+    const std::size_t start = row.size();
+    row.resize(start + length);
+    char* out = row.data() + start;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i)
-            row += '\t';
-        const std::size_t start = row.size();
-        row += cells[i];
-        BlankSeparators(row.begin() + static_cast<std::ptrdiff_t>(start), row.end());
+            *out++ = '\t';
+        out = std::transform(cells[i].begin(), cells[i].end(), out, Cleaned);
     }
 }
 
@@ -52,7 +35,7 @@ constexpr std::size_t kWriteBuffer = 1 << 18;
 } // namespace
 
 std::string ImportCell(std::string text) {
-    BlankSeparators(text.begin(), text.end());
+    std::transform(text.begin(), text.end(), text.begin(), Cleaned);
     return text;
 }
 

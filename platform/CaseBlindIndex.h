@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LargePages.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -117,7 +118,7 @@ class CaseBlindIndex {
         count_ = count;
     }
 
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> slots_;
     std::size_t count_ = 0;
     int positionBits_ = kTaggedPositionBits;
 };

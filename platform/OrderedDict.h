@@ -6,13 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/CaseBlindIndex.h"
+#include "platform/ChunkedList.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -79,7 +79,7 @@ template <class V> class OrderedDict {
         const auto position = index_.Find(key, KeyAt());
         if (!position)
             return false;
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*position));
+        entries_.erase(*position);
         index_.Reindex(entries_.size(), KeyAt());
         return true;
     }
@@ -107,9 +107,7 @@ template <class V> class OrderedDict {
         return *position;
     }
 
-    // In blocks: a growing dictionary never copies its entries nor holds two
-    // copies of them at once.
-    std::deque<std::pair<std::string, V>> entries_;
+    ChunkedList<std::pair<std::string, V>> entries_;
     CaseBlindIndex index_; // positions in entries_ by key
 };
 

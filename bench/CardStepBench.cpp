@@ -1,11 +1,13 @@
 // Speed and memory of the card step on the large file's million cards (each
 // with an address, half with a second one, half with notes), writing KVCards
 // for a Korvane that accepts the import at once. Afterwards: cards per second
-// of CPU time against 500,000, and the memory the step adds per card against
-// 100 bytes: its peak while it runs and what stays (the run's card indexes).
-// The reader's record lists of cards, addr and alpha, which the step's first
-// look at those tables makes and the reader keeps, are measured apart.
-#include "LargeFile.h"
+// of CPU time against 500,000 (beside the yardstick pass over the file, which
+// tells how fast the machine is at the time), and the memory the step adds per
+// card against 100 bytes: its peak while it runs and what stays (the run's
+// card indexes). The reader's record lists of cards, addr and alpha, which the
+// step's first look at those tables makes and the reader keeps, are measured
+// apart.
+#include "BenchSupport.h"
 
 #include "app/App.h"
 #include "bridge/KorvaneApplication.h"
@@ -29,11 +31,6 @@
 
 namespace {
 
-class QuietMessages : public kv::MessageBoxes {
-  public:
-    void Show(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
-};
-
 // The bytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 double StatusBytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
@@ -53,8 +50,10 @@ double SettledMemory() {
 
 struct Setting {
     bench::LargeFile file;
-    QuietMessages messages;
+    bench::QuietMessages messages;
     kv::Services services = kv::DefaultServices();
+    // Opened the MYOB file: the reader writes its warnings to its log.
+    std::unique_ptr<kv::App> opener;
     std::shared_ptr<kv::MYOBFile> myobFile;
     std::shared_ptr<kv::test::FakeKorvane> korvane = std::make_shared<kv::test::FakeKorvane>();
     kv::TextDict currencies;
@@ -85,6 +84,7 @@ void CardStep(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<kv::App> app = ReadyApp();
+        gSetting.opener->LogTxt.clear();
         const double before = SettledMemory();
         state.ResumeTiming();
         app->ProcessCardFile();
@@ -93,7 +93,7 @@ void CardStep(benchmark::State& state) {
         Measure measure;
         measure.peakBytesPerCard = (StatusBytes("VmHWM") - before) / cards;
         measure.keptBytesPerCard = (StatusBytes("VmRSS") - before) / cards;
-        for (const std::string& line : kv::Split(app->LogTxt, "\n"))
+        for (const std::string& line : kv::Split(gSetting.opener->LogTxt + app->LogTxt, "\n"))
             if (!line.empty() && measure.logLines++ < 3)
                 measure.firstLogLines += "  " + line + "\n";
         measure.everyCardIndexed = app->CardIDX.Count() == gSetting.cards;
@@ -105,28 +105,18 @@ void CardStep(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Keeps the fastest repetition's CPU time.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const double cpu = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-                if (fastestCpu == 0 || cpu < fastestCpu)
-                    fastestCpu = cpu;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double fastestCpu = 0;
-};
-
-void PrintSummary(const RecordingReporter& reporter) {
+void PrintSummary(const bench::RecordingReporter& reporter) {
     std::printf("\nfile: %s, %.1f MB, %llu cards\n", gSetting.file.path.c_str(),
                 gSetting.file.bytes / 1e6, static_cast<unsigned long long>(gSetting.cards));
-    const double rate = reporter.fastestCpu > 0 ? gSetting.cards / reporter.fastestCpu : 0;
-    std::printf("card step (KVCards written, import accepted at once): %.3f s of CPU, "
-                "%.0f cards/s (target >= 500000: %s)\n",
-                reporter.fastestCpu, rate, rate >= 500000 ? "met" : "MISSED");
+    // The fastest of five repetitions.
+    const double cpu = reporter.Time("CardStep").cpu,
+                 yardstick = reporter.Time("SequentialPass").cpu;
+    const double rate = cpu > 0 ? gSetting.cards / cpu : 0;
+    std::printf("card step (KVCards written, import accepted at once): %.3f s of CPU, %.0f "
+                "cards/s (target >= 500000: %s); %.2f times the sequential pass over the file "
+                "(%.3f s)\n",
+                cpu, rate, rate >= 500000 ? "met" : "MISSED", yardstick > 0 ? cpu / yardstick : 0,
+                yardstick);
     double peak = 0, kept = 0;
     for (const Measure& measure : gMeasures) {
         peak = std::max(peak, measure.peakBytesPerCard);
@@ -140,7 +130,7 @@ void PrintSummary(const RecordingReporter& reporter) {
                 gSetting.recordListBytes / static_cast<double>(gSetting.cards));
     if (!gMeasures.empty()) {
         const Measure& last = gMeasures.back();
-        std::printf("every card in App.CardIDX: %s; run-log lines: %zu\n%s",
+        std::printf("every card in App.CardIDX: %s; run-log lines (reader's and step's): %zu\n%s",
                     last.everyCardIndexed ? "yes" : "NO", last.logLines,
                     last.firstLogLines.c_str());
     }
@@ -156,13 +146,15 @@ void Prepare() {
     setting.korvane->AnswerExpressions(
         {{"CustomPluginsPath", kv::PosixToKorvanePath(plugins.string())}});
 
-    auto app = std::make_unique<kv::App>(setting.services);
-    app->TheMYOBFile = kv::MYOBFile::OpenPath(setting.file.path.string(), setting.services, *app);
-    if (!app->TheMYOBFile || !app->TheMYOBFile->IsOpen())
+    setting.opener = std::make_unique<kv::App>(setting.services);
+    kv::App& opener = *setting.opener;
+    opener.TheMYOBFile =
+        kv::MYOBFile::OpenPath(setting.file.path.string(), setting.services, opener);
+    if (!opener.TheMYOBFile || !opener.TheMYOBFile->IsOpen())
         throw std::runtime_error("the reader could not open " + setting.file.path.string());
-    setting.myobFile = app->TheMYOBFile;
-    app->ProcessCurrencies();
-    setting.currencies = app->CurrencyIDX;
+    setting.myobFile = opener.TheMYOBFile;
+    opener.ProcessCurrencies();
+    setting.currencies = opener.CurrencyIDX;
 
     const double before = SettledMemory();
     setting.cards = setting.myobFile->GetTable("cards")->RecordList->Count();
@@ -180,12 +172,17 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
+    benchmark::RegisterBenchmark(
+        "SequentialPass",
+        [](benchmark::State& state) { bench::SequentialPass(state, gSetting.file); })
+        ->Iterations(1)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("CardStep", CardStep)
         ->Iterations(1)
         ->Repetitions(5)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
     benchmark::Shutdown();

@@ -158,8 +158,9 @@ class App : public RunLog {
     std::string GSTPaidAcct;
     std::string GSTRecAcct;
 
-    // card record ID -> card code (six characters); filled by the card step;
-    // read by the invoice step.
+    // card record ID -> card code (three characters of the name and a counter
+    // of three digits, more past "999"; unique, case ignored); filled by the
+    // card step; read by the invoice step.
     TextDict CardIDX;
     // record ID of each supplier card -> card code; filled by the card step;
     // read by the item step.

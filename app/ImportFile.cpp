@@ -4,36 +4,63 @@
 
 namespace kv {
 
-std::string ImportRow(const std::vector<std::string>& cells) {
-    std::size_t length = cells.size();
+namespace {
+
+// TAB, CR and LF become blanks; every other byte stays.
+char Cleaned(char c) {
+    return c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+}
+
+// The cells, cleaned, with a TAB between them, added to row: one pass that
+// copies and cleans, into room made once.
+void AppendRow(std::string& row, const std::vector<std::string>& cells) {
+    if (cells.empty())
+        return;
+    std::size_t length = cells.size() - 1;
     for (const std::string& cell : cells)
         length += cell.size();
-    std::string row;
-    row.reserve(length);
+    const std::size_t start = row.size();
+    row.resize(start + length);
+    char* out = row.data() + start;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i)
-            row += '\t';
-        const std::size_t start = row.size();
-        row += cells[i];
-        // A cell as every import holds it: TAB, CR and LF become blanks.
-        std::replace_if(
-            row.begin() + static_cast<std::ptrdiff_t>(start), row.end(),
-            [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+            *out++ = '\t';
+        out = std::transform(cells[i].begin(), cells[i].end(), out, Cleaned);
     }
+}
+
+// Rows go to the disk in large pieces: a step writes up to millions of them.
+constexpr std::size_t kWriteBuffer = 1 << 18;
+
+} // namespace
+
+std::string ImportCell(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), Cleaned);
+    return text;
+}
+
+std::string ImportRow(const std::vector<std::string>& cells) {
+    std::string row;
+    AppendRow(row, cells);
     return row;
 }
 
 ImportFile::ImportFile(std::string baseName, std::string path)
     : baseName_(std::move(baseName)), path_(std::move(path)),
-      out_(path_, std::ios::binary | std::ios::trunc) {}
+      buffer_(std::make_unique<char[]>(kWriteBuffer)) {
+    out_.rdbuf()->pubsetbuf(buffer_.get(), kWriteBuffer);
+    out_.open(path_, std::ios::binary | std::ios::trunc);
+}
 
 void ImportFile::WriteRow(const std::vector<std::string>& cells) {
-    WriteLine(ImportRow(cells));
+    line_.clear(); // keeps its room for the next row
+    AppendRow(line_, cells);
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 
 void ImportFile::WriteLine(const std::string& line) {
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.put('\n');
+    out_ << line << '\n';
 }
 
 void ImportFile::Close() {

@@ -4,13 +4,15 @@
 // without a file. Both clean their cells the same way, here and nowhere else.
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kv {
 
-// Cells joined by TABs, each cell's own TAB, CR and LF turned into blanks; no
-// line end.
+// A cell as every import holds it: its TAB, CR and LF turned into blanks.
+std::string ImportCell(std::string text);
+// Cells joined by TABs, each cell cleaned as ImportCell does; no line end.
 std::string ImportRow(const std::vector<std::string>& cells);
 
 // One import file. App::makeFile makes it beside the MYOB file; App::KorvaneImport
@@ -32,7 +34,9 @@ class ImportFile {
   private:
     std::string baseName_;
     std::string path_;
+    std::unique_ptr<char[]> buffer_; // the stream's, set before it opens
     std::ofstream out_;
+    std::string line_; // the row being written
 };
 
 // A one-line text imported as data, without a file (the StockAdj and Misc

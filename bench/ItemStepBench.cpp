@@ -2,8 +2,7 @@
 // files (products, opening stock journals, build components) from the MYOB
 // tables alpha, items and auto, without the imports. Target: at least 300,000
 // items a second of CPU time.
-#include "LargeFile.h"
-#include "QuietServices.h"
+#include "BenchSupport.h"
 
 #include "app/ImportFile.h"
 #include "convert/cards_items/AlphaTexts.h"

@@ -36,7 +36,8 @@ std::filesystem::path CountPath(const std::filesystem::path& path) {
 sample::Options LargeOptions() {
     return {.auditRecords = sample::kLargeAuditRecords,
             .generatedItems = sample::kLargeItems,
-            .generatedBuildComponents = sample::kLargeBuildComponents};
+            .generatedBuildComponents = sample::kLargeBuildComponents,
+            .generatedCards = sample::kLargeCards};
 }
 
 // Named by its record count: a company that gained records gets a new file
@@ -49,7 +50,8 @@ std::filesystem::path LargeFilePath(const std::string& stem, const myobw::FileSp
 
 void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path) {
     std::cerr << "Writing " << path << " ...\n";
-    const std::filesystem::path part = path.string() + ".part";
+    // A name of this process's own: another benchmark may be writing the file too.
+    const std::filesystem::path part = path.string() + "." + std::to_string(getpid()) + ".part";
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot start the writer process");

@@ -1,6 +1,7 @@
 #pragma once
 // The benchmark's large MYOB file: the sample company with a generated audit
-// trail, items and build components, made once in a temporary folder and
+// trail, a million generated cards with their addresses and notes, and
+// generated items and build components, made once in a temporary folder and
 // reused while present.
 
 #include <cstdint>

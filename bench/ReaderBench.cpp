@@ -6,11 +6,8 @@
 //   (d) the same pass reading every field.
 // Afterwards: each time, its ratio to (a) and the peak memory against the
 // budget of the file size plus 32 bytes a record.
-#include "LargeFile.h"
-#include "QuietServices.h"
-#include "RawPass.h"
+#include "BenchSupport.h"
 
-#include "platform/Services.h"
 #include "reader/MYOBFile.h"
 #include "reader/MYOBTable.h"
 
@@ -19,7 +16,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,12 +36,6 @@ std::shared_ptr<kv::MYOBFile> OpenLargeFile() {
     if (!file || !file->IsOpen())
         throw std::runtime_error("the reader could not open " + gFile.path.string());
     return file;
-}
-
-void SequentialPass(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench::SumOfBytes(gFile.path));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFile.bytes));
 }
 
 void OpenAndGetEveryTable(benchmark::State& state) {
@@ -105,34 +95,8 @@ void ReadPass(benchmark::State& state, std::size_t fieldsPerTable) {
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Keeps each benchmark's time so the ratios can be printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // The fastest repetition: on a shared machine the others measure
-                // the neighbours as much as the reader.
-                const auto iterations = static_cast<double>(run.iterations);
-                const Seconds time{run.real_accumulated_time / iterations,
-                                   run.cpu_accumulated_time / iterations};
-                auto [kept, added] = times.emplace(run.run_name.function_name, time);
-                if (!added && time.wall < kept->second.wall)
-                    kept->second = time;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    struct Seconds {
-        double wall = 0, cpu = 0;
-    };
-    std::map<std::string, Seconds> times;
-};
-
-void PrintSummary(const RecordingReporter& reporter) {
-    auto time = [&](const char* name) {
-        auto found = reporter.times.find(name);
-        return found == reporter.times.end() ? RecordingReporter::Seconds{} : found->second;
-    };
+void PrintSummary(const bench::RecordingReporter& reporter) {
+    auto time = [&](const char* name) { return reporter.Time(name); };
     const auto a = time("a_SequentialPass");
     auto ratio = [](double t, double base) { return base > 0 ? t / base : 0.0; };
     std::printf("\nfile: %s, %.1f MB, %llu records\n", gFile.path.c_str(), gFile.bytes / 1e6,
@@ -175,7 +139,10 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    benchmark::RegisterBenchmark("a_SequentialPass", SequentialPass)->Iterations(1)->Repetitions(5);
+    benchmark::RegisterBenchmark(
+        "a_SequentialPass", [](benchmark::State& state) { bench::SequentialPass(state, gFile); })
+        ->Iterations(1)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("b_OpenAndGetEveryTable", OpenAndGetEveryTable)
         ->Iterations(1)
         ->Repetitions(5);
@@ -186,7 +153,7 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
     benchmark::Shutdown();

@@ -9,9 +9,7 @@
 //   the requests by kind, and each import's rows a second (target >= 200,000);
 //   the converter's peak memory (target <= the file + 64 bytes a record);
 //   what the Korvane document holds afterwards and the run log's first lines.
-#include "LargeFile.h"
-#include "QuietServices.h"
-#include "RawPass.h"
+#include "BenchSupport.h"
 #include "RunClock.h"
 #include "TimedTransport.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one dictionary of the program: text keys compared without regard to
-// letter case, entries kept in insertion order, key and value by position in O(1).
+// letter case, entries kept in insertion order, key and value by position in
+// O(1). An entry costs its key and value and 6 to 11 bytes more, so the run's
+// indexes of a million cards or items stay small.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +10,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "platform/CaseBlindIndex.h"
+#include "platform/ChunkedList.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -31,43 +34,43 @@ template <class V> class OrderedDict {
     std::size_t Count() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
 
-    bool HasKey(std::string_view key) const { return Position(key) != kNone; }
+    bool HasKey(std::string_view key) const { return index_.Find(key, KeyAt()).has_value(); }
 
     // Sets the value; a key already present keeps its position and its first spelling.
     void Set(std::string_view key, V value) {
-        Slot& slot = SlotFor(key);
-        if (slot.entry == kFree)
-            Add(slot, key, std::move(value));
+        const std::uint64_t hash = HashCaseBlind(key);
+        if (const auto position = index_.Find(hash, key, KeyAt()))
+            entries_[*position].second = std::move(value);
         else
-            entries_[slot.entry].second = std::move(value);
+            Append(hash, key, std::move(value));
     }
 
     // Adds the key with the value when absent. Answers the key's position and
     // whether it was added: one look-up where Find and Set would take two.
     std::pair<std::size_t, bool> TryAdd(std::string_view key, V value) {
-        Slot& slot = SlotFor(key);
-        const bool added = slot.entry == kFree;
-        if (added)
-            Add(slot, key, std::move(value));
-        return {slot.entry, added};
+        const std::uint64_t hash = HashCaseBlind(key);
+        if (const auto position = index_.Find(hash, key, KeyAt()))
+            return {*position, false};
+        Append(hash, key, std::move(value));
+        return {entries_.size() - 1, true};
     }
 
-    const V& Value(std::string_view key) const { return entries_[Existing(key)].second; }
-    V& Value(std::string_view key) { return entries_[Existing(key)].second; }
+    const V& Value(std::string_view key) const { return entries_[Position(key)].second; }
+    V& Value(std::string_view key) { return entries_[Position(key)].second; }
 
     // The value, or the fallback when the key is absent.
     V Lookup(std::string_view key, V fallback = V()) const {
-        const std::size_t position = Position(key);
-        return position == kNone ? fallback : entries_[position].second;
+        const V* value = Find(key);
+        return value ? *value : fallback;
     }
 
     const V* Find(std::string_view key) const {
-        const std::size_t position = Position(key);
-        return position == kNone ? nullptr : &entries_[position].second;
+        const auto position = index_.Find(key, KeyAt());
+        return position ? &entries_[*position].second : nullptr;
     }
     V* Find(std::string_view key) {
-        const std::size_t position = Position(key);
-        return position == kNone ? nullptr : &entries_[position].second;
+        const auto position = index_.Find(key, KeyAt());
+        return position ? &entries_[*position].second : nullptr;
     }
 
     const std::string& Key(std::size_t position) const { return entries_.at(position).first; }
@@ -76,104 +79,49 @@ template <class V> class OrderedDict {
 
     // Removes a key; later entries move up one place. O(n).
     bool Remove(std::string_view key) {
-        const std::size_t position = Position(key);
-        if (position == kNone)
+        const auto position = index_.Find(key, KeyAt());
+        if (!position)
             return false;
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-        Rehash(slots_.size());
+        entries_.erase(*position);
+        index_.Reindex(entries_.size(), KeyAt());
         return true;
     }
 
     void Clear() {
         entries_.clear();
-        slots_.clear();
+        index_.Clear();
     }
 
-    void Reserve(std::size_t count) {
-        entries_.reserve(count);
-        Grow(count);
-    }
+    void Reserve(std::size_t count) { index_.Reserve(count, KeyAt()); }
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
   private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    static constexpr std::uint32_t kFree = UINT32_MAX;
-
-    // One place of the open-addressed index: an entry's position and the low
-    // half of its key's hash, so most mismatches need no key comparison.
-    struct Slot {
-        std::uint32_t entry = kFree;
-        std::uint32_t hash = 0;
-    };
-
-    // The slot that holds the key, or the free slot where it would go. The
-    // index is never more than half full, so the walk ends.
-    std::size_t Probe(std::string_view key, std::uint64_t hash) const {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = static_cast<std::uint32_t>(hash) & mask;; at = (at + 1) & mask) {
-            const Slot& slot = slots_[at];
-            if (slot.entry == kFree || (slot.hash == static_cast<std::uint32_t>(hash) &&
-                                        EqualsCaseBlind(entries_[slot.entry].first, key)))
-                return at;
+    void Append(std::uint64_t hash, std::string_view key, V&& value) {
+        entries_.emplace_back(std::string(key), std::move(value));
+        try {
+            index_.Add(hash, KeyAt());
+        } catch (...) {
+            entries_.pop_back();
+            throw;
         }
     }
 
-    // The key's slot, or the free slot where it goes, with room for one more entry.
-    Slot& SlotFor(std::string_view key) {
-        Grow(entries_.size() + 1);
-        const std::uint64_t hash = CaseBlindHash(key);
-        Slot& slot = slots_[Probe(key, hash)];
-        if (slot.entry == kFree)
-            slot.hash = static_cast<std::uint32_t>(hash);
-        return slot;
-    }
-
-    void Add(Slot& slot, std::string_view key, V&& value) {
-        slot.entry = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back(std::string(key), std::move(value));
-    }
-
-    // Room for count entries with the index at most half full.
-    void Grow(std::size_t count) {
-        if (count * 2 <= slots_.size())
-            return;
-        std::size_t size = 16;
-        while (size < count * 2)
-            size *= 2;
-        Rehash(size);
+    auto KeyAt() const {
+        return
+            [this](std::size_t position) -> std::string_view { return entries_[position].first; };
     }
 
     std::size_t Position(std::string_view key) const {
-        if (slots_.empty())
-            return kNone;
-        const Slot& slot = slots_[Probe(key, CaseBlindHash(key))];
-        return slot.entry == kFree ? kNone : slot.entry;
-    }
-
-    std::size_t Existing(std::string_view key) const {
-        const std::size_t position = Position(key);
-        if (position == kNone)
+        const auto position = index_.Find(key, KeyAt());
+        if (!position)
             throw MissingKeyError(key);
-        return position;
+        return *position;
     }
 
-    // Builds the index anew with size slots (a power of two).
-    void Rehash(std::size_t size) {
-        slots_.assign(size, Slot{});
-        const std::size_t mask = size - 1;
-        for (std::size_t position = 0; position < entries_.size(); ++position) {
-            const auto hash = static_cast<std::uint32_t>(CaseBlindHash(entries_[position].first));
-            std::size_t at = hash & mask;
-            while (slots_[at].entry != kFree)
-                at = (at + 1) & mask;
-            slots_[at] = {static_cast<std::uint32_t>(position), hash};
-        }
-    }
-
-    std::vector<std::pair<std::string, V>> entries_;
-    std::vector<Slot> slots_; // empty, or a power of two at least twice the entries
+    ChunkedList<std::pair<std::string, V>> entries_;
+    CaseBlindIndex index_; // positions in entries_ by key
 };
 
 using TextDict = OrderedDict<std::string>;

@@ -13,30 +13,24 @@ bool IsAsciiUpper(unsigned char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-// A text's bytes with letter case folded, one at a time, without making the
-// folded text: ASCII capitals and, after the UTF-8 lead byte 0xC3, the Latin-1
-// capitals U+00C0..U+00DE (but not U+00D7, the multiplication sign) become
-// small letters; each byte keeps its place.
-class FoldedBytes {
+// Folds a text's letter case one byte at a time, as FoldCase does: a Latin-1
+// capital is the byte C3 and a second byte, and only the second byte changes.
+class CaseFolder {
   public:
-    explicit FoldedBytes(std::string_view text) : text_(text) {}
-    bool Done() const { return at_ >= text_.size(); }
-    unsigned char Next() {
-        const auto c = static_cast<unsigned char>(text_[at_++]);
-        if (afterLatin1Lead_) {
-            afterLatin1Lead_ = false;
+    unsigned char Next(unsigned char c) {
+        if (afterLead_) {
+            afterLead_ = false;
+            // U+00C0..U+00DE (but not U+00D7, the multiplication sign) fold to +0x20.
             return c >= 0x80 && c <= 0x9E && c != 0x97 ? static_cast<unsigned char>(c + 0x20) : c;
         }
         if (IsAsciiUpper(c))
             return static_cast<unsigned char>(c + 32);
-        afterLatin1Lead_ = c == 0xC3 && at_ < text_.size();
+        afterLead_ = c == 0xC3;
         return c;
     }
 
   private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-    bool afterLatin1Lead_ = false;
+    bool afterLead_ = false;
 };
 
 // Digits with a "," before every group of three, counted from the right.
@@ -53,27 +47,33 @@ std::string GroupThousands(const std::string& digits) {
 } // namespace
 
 std::string FoldCase(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (FoldedBytes bytes(text); !bytes.Done();)
-        out.push_back(static_cast<char>(bytes.Next()));
+    std::string out(text);
+    CaseFolder folder;
+    for (char& c : out)
+        c = static_cast<char>(folder.Next(static_cast<unsigned char>(c)));
     return out;
 }
 
 bool EqualsCaseBlind(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (FoldedBytes x(a), y(b); !x.Done();)
-        if (x.Next() != y.Next())
+    CaseFolder foldA, foldB;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldA.Next(static_cast<unsigned char>(a[i])) !=
+            foldB.Next(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
-std::uint64_t CaseBlindHash(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
-    for (FoldedBytes bytes(text); !bytes.Done();)
-        hash = (hash ^ bytes.Next()) * 0x100000001b3ULL;
-    return hash;
+std::uint64_t HashCaseBlind(std::string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL; // FNV-1a over the folded bytes
+    CaseFolder folder;
+    for (char c : text)
+        hash = (hash ^ folder.Next(static_cast<unsigned char>(c))) * 0x100000001B3ULL;
+    // Mixed, so that every bit depends on every byte.
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+    return hash ^ (hash >> 31);
 }
 
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from) {
@@ -147,6 +147,22 @@ double NumberValue(std::string_view text) {
 }
 
 std::int64_t IntegerValue(std::string_view text) {
+    // Most texts are a record ID or a count: whole digits, read without the
+    // floating-point reading (exact up to 15 digits either way).
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (negative || text[i] == '+')
+        ++i;
+    std::int64_t whole = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 15; ++i, ++digits)
+        whole = whole * 10 + (text[i] - '0');
+    const bool more = i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' ||
+                                          text[i] == 'e' || text[i] == 'E');
+    if (digits > 0 && !more)
+        return negative ? -whole : whole;
     double value = NumberValue(text);
     if (!(value == value))
         return 0;
@@ -237,6 +253,21 @@ std::string PadLeft(std::string_view text, std::size_t width, char pad) {
     return out;
 }
 
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == count)
+            return text.substr(0, i);
+    return text;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t characters = 0;
+    for (char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
+
 std::string Trim(std::string_view text) {
     const char* blanks = " \t\r\n\f\v";
     std::size_t first = text.find_first_not_of(blanks);
@@ -244,16 +275,6 @@ std::string Trim(std::string_view text) {
         return "";
     std::size_t last = text.find_last_not_of(blanks);
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::string FirstCharacters(std::string_view text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        // A UTF-8 character starts at every byte that is not a continuation byte.
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == count)
-            break;
-    }
-    return std::string(text.substr(0, end));
 }
 
 std::string UpperCase(std::string_view text) {

@@ -12,8 +12,9 @@ namespace kv {
 // (as UTF-8) become small letters; everything else is kept.
 std::string FoldCase(std::string_view text);
 bool EqualsCaseBlind(std::string_view a, std::string_view b);
-// A hash of the folded text: texts equal without regard to case hash alike.
-std::uint64_t CaseBlindHash(std::string_view text);
+// A hash of the text with its letter case folded: texts that EqualsCaseBlind
+// finds equal hash alike.
+std::uint64_t HashCaseBlind(std::string_view text);
 // Position of needle in haystack at or after from, letter case ignored; npos when absent.
 std::size_t FindCaseBlind(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 bool StartsWithCaseBlind(std::string_view text, std::string_view prefix);
@@ -45,9 +46,13 @@ std::string BinaryText(std::uint64_t value);
 // text padded on the left with pad to at least width characters.
 std::string PadLeft(std::string_view text, std::size_t width, char pad);
 
+// The first count characters of a UTF-8 text (a character's bytes stay
+// together); the whole text when it has no more.
+std::string_view FirstCharacters(std::string_view text, std::size_t count);
+// The number of characters of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text);
+
 std::string Trim(std::string_view text);
-// The first count characters of a UTF-8 text (a character is never cut in two).
-std::string FirstCharacters(std::string_view text, std::size_t count);
 std::string UpperCase(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Same, with from matched without regard to letter case.

@@ -159,20 +159,22 @@ void AssignHexDump(std::string& out, std::string_view bytes) {
     }
 }
 
-bool PlainAscii(std::string_view bytes) {
-    for (unsigned char byte : bytes)
-        if (byte >= 0x80)
-            return false;
-    return true;
-}
-
-void AssignLatin1(std::string& out, std::string_view bytes) {
-    if (PlainAscii(bytes)) {
-        out.assign(bytes);
-        return;
+// The text as UTF-8; answers whether it holds a carriage return, which one
+// look at every byte tells along with whether it is plain ASCII.
+bool AssignLatin1(std::string& out, std::string_view bytes) {
+    unsigned char bits = 0;
+    bool carriageReturn = false;
+    for (unsigned char byte : bytes) {
+        bits |= byte;
+        carriageReturn |= byte == '\r';
     }
-    out.clear();
-    AppendLatin1AsUtf8(out, bytes);
+    if (bits < 0x80) {
+        out.assign(bytes);
+    } else {
+        out.clear();
+        AppendLatin1AsUtf8(out, bytes);
+    }
+    return carriageReturn;
 }
 
 // A fixed-length text: runs of NULs and "~" count as one gap; a gap at either
@@ -196,8 +198,7 @@ void AssignFixedText(std::string& out, std::string_view bytes, std::string& scra
 // A NUL-ended text: a CR LF pair is a blank, or with columns > 0 a column break;
 // the value then has exactly that many tab-separated columns.
 void AssignNulText(std::string& out, std::string_view bytes, std::int64_t columns) {
-    AssignLatin1(out, bytes);
-    bool hasPairs = out.find("\r\n") != std::string::npos;
+    const bool hasPairs = AssignLatin1(out, bytes) && out.find("\r\n") != std::string::npos;
     if (columns < 1) {
         if (hasPairs)
             out = ReplaceAll(out, "\r\n", " ");

@@ -78,6 +78,9 @@ class MYOBTable {
     // import file's row writer.
     std::vector<std::string> AppendFieldCells(std::int64_t recID,
                                               const std::vector<std::int64_t>& idx, bool headings);
+    // The same cells added to the end of cells (a step's row in the making).
+    void AppendFieldCells(std::int64_t recID, const std::vector<std::int64_t>& idx, bool headings,
+                          std::vector<std::string>& cells);
     // The same cells as one text, each cell followed by a TAB.
     std::string AppendFields(std::int64_t recID, const std::vector<std::int64_t>& idx,
                              bool headings);

@@ -224,7 +224,13 @@ void MYOBTable::Materialize(const MYOBField& field) {
     field.shownRead_ = readSerial_;
     if (readSerial_ == 0 || index >= Fields.size() || Fields[index].get() != &field)
         return; // no record read yet: the field keeps its value
-    field.DecodeAt(ParentFile->Bytes(), FieldOffset(index));
+    const std::int64_t offset = FieldOffset(index);
+    const std::int64_t width = field.DecodeAt(ParentFile->Bytes(), offset);
+    // The decode measured the field: the next one's offset comes free.
+    if (walkedUpTo_ == index && index + 1 < Fields.size()) {
+        fieldOffsets_[index + 1] = offset + width;
+        walkedUpTo_ = index + 1;
+    }
 }
 
 } // namespace kv

@@ -1,13 +1,11 @@
 #include "reader/RecordIndex.h"
 
+#include "platform/ChunkedList.h"
+
 #include <algorithm>
-#include <bit>
 #include <charconv>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 namespace kv {
 
@@ -35,9 +33,8 @@ std::uint32_t Hash(std::uint32_t id) {
 
 // Keys that are all plain numbers: (ID, data position) pairs in insertion order,
 // in chunks so that a long list never needs a copy as it grows: the chunks
-// double from 1,024 entries up to 2 MB, which the kernel may back with one
-// large page. While the IDs rise, a look-up halves the list; the first ID out
-// of order builds an open-addressing hash of positions, kept from then on.
+// double from 1,024 entries up to a large page. While the IDs rise, a look-up halves the list; the
+// first ID out of order builds an open-addressing hash of positions, kept from then on.
 class RecordIndex::Numeric {
   public:
     struct Entry {
@@ -45,11 +42,8 @@ class RecordIndex::Numeric {
         std::uint32_t dataPosition;
     };
 
-    std::size_t Count() const { return count_; }
-    const Entry& At(std::size_t position) const {
-        auto [chunk, offset] = Locate(position);
-        return chunks_[chunk][offset];
-    }
+    std::size_t Count() const { return entries_.size(); }
+    const Entry& At(std::size_t position) const { return entries_[position]; }
 
     std::optional<std::size_t> PositionOf(std::uint32_t id) const {
         if (!hash_.empty()) {
@@ -58,7 +52,17 @@ class RecordIndex::Numeric {
                     return hash_[slot] - 1;
             return std::nullopt;
         }
-        std::size_t low = 0, high = count_; // rising IDs: halve [low, high)
+        const std::size_t count = entries_.size();
+        if (count == 0 || id < At(0).id || id > At(count - 1).id)
+            return std::nullopt;
+        // Rising IDs are at least one apart: the ID lies no further from the
+        // first (or last) entry than their IDs do, and where the IDs have no
+        // gaps, exactly that far. Halve [low, high) between those bounds.
+        const std::size_t fromFirst = id - At(0).id, fromLast = At(count - 1).id - id;
+        std::size_t low = count - 1 - std::min<std::size_t>(fromLast, count - 1);
+        std::size_t high = std::min<std::size_t>(fromFirst, count - 1) + 1;
+        if (At(high - 1).id == id)
+            return high - 1;
         while (low < high) {
             std::size_t middle = low + (high - low) / 2;
             if (At(middle).id < id)
@@ -66,89 +70,39 @@ class RecordIndex::Numeric {
             else
                 high = middle;
         }
-        if (low < count_ && At(low).id == id)
+        if (low < count && At(low).id == id)
             return low;
         return std::nullopt;
     }
 
     void Set(std::uint32_t id, std::uint32_t dataPosition) {
-        bool rising = hash_.empty() && (count_ == 0 || At(count_ - 1).id < id);
+        bool rising = hash_.empty() && (entries_.empty() || At(entries_.size() - 1).id < id);
         if (!rising) {
             if (auto position = PositionOf(id)) {
-                EntryAt(*position).dataPosition = dataPosition;
+                entries_[*position].dataPosition = dataPosition;
                 return;
             }
         }
-        Append(Entry{id, dataPosition});
+        entries_.emplace_back(Entry{id, dataPosition});
         if (!rising)
-            AddToHash(count_ - 1);
+            AddToHash(entries_.size() - 1);
     }
 
     std::size_t MemoryBytes() const {
-        std::size_t bytes = chunks_.capacity() * sizeof(chunks_[0]);
-        for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
-            bytes += ChunkSize(chunk) * sizeof(Entry);
-        return bytes + hash_.capacity() * sizeof(std::uint32_t);
+        return entries_.MemoryBytes() + hash_.capacity() * sizeof(std::uint32_t);
     }
 
   private:
-    static constexpr std::size_t kFirstChunk = 1024;
-    static constexpr std::size_t kLargeChunk = 2u << 20; // bytes: one large page
-    static constexpr std::size_t kMaxChunk = kLargeChunk / sizeof(Entry);
-    static constexpr std::size_t kGrowingChunks = 8; // 1,024 .. 131,072 entries
-    static constexpr std::size_t kGrowingEntries = kFirstChunk * ((1u << kGrowingChunks) - 1);
-    static_assert(kFirstChunk << kGrowingChunks == kMaxChunk);
-
-    struct FreeChunk {
-        void operator()(Entry* chunk) const { std::free(chunk); }
-    };
-    using Chunk = std::unique_ptr<Entry[], FreeChunk>;
-
-    static std::size_t ChunkSize(std::size_t chunk) {
-        return chunk < kGrowingChunks ? kFirstChunk << chunk : kMaxChunk;
-    }
-    static std::pair<std::size_t, std::size_t> Locate(std::size_t position) {
-        if (position >= kGrowingEntries) {
-            std::size_t past = position - kGrowingEntries;
-            return {kGrowingChunks + past / kMaxChunk, past % kMaxChunk};
-        }
-        std::size_t chunk =
-            static_cast<std::size_t>(std::bit_width(position / kFirstChunk + 1)) - 1;
-        return {chunk, position - kFirstChunk * ((std::size_t{1} << chunk) - 1)};
-    }
-    static Chunk NewChunk(std::size_t entries) {
-        std::size_t bytes = entries * sizeof(Entry);
-        void* memory =
-            bytes == kLargeChunk ? std::aligned_alloc(kLargeChunk, bytes) : std::malloc(bytes);
-        if (!memory)
-            throw std::bad_alloc();
-        if (bytes == kLargeChunk)
-            ::madvise(memory, bytes, MADV_HUGEPAGE);
-        return Chunk(static_cast<Entry*>(memory));
-    }
-
-    Entry& EntryAt(std::size_t position) {
-        auto [chunk, offset] = Locate(position);
-        return chunks_[chunk][offset];
-    }
-
-    void Append(Entry entry) {
-        auto [chunk, offset] = Locate(count_);
-        if (chunk == chunks_.size())
-            chunks_.push_back(NewChunk(ChunkSize(chunk)));
-        chunks_[chunk][offset] = entry;
-        ++count_;
-    }
-
     // Adds the entry at position to the hash, building the hash on first use.
     void AddToHash(std::size_t position) {
-        if (hash_.empty() || (count_ + 1) * 4 > hash_.size() * 3) {
+        const std::size_t count = entries_.size();
+        if (hash_.empty() || (count + 1) * 4 > hash_.size() * 3) {
             std::size_t size = 64;
-            while (size * 3 < (count_ + 1) * 4 * 2)
+            while (size * 3 < (count + 1) * 4 * 2)
                 size *= 2;
             hash_.assign(size, 0);
             mask_ = size - 1;
-            for (std::size_t i = 0; i < count_; ++i)
+            for (std::size_t i = 0; i < count; ++i)
                 Place(i);
             return;
         }
@@ -162,8 +116,7 @@ class RecordIndex::Numeric {
         hash_[slot] = static_cast<std::uint32_t>(position + 1);
     }
 
-    std::vector<Chunk> chunks_;
-    std::size_t count_ = 0;
+    ChunkedList<Entry, 1024> entries_;
     std::vector<std::uint32_t> hash_; // position + 1 per slot; 0 is free
     std::size_t mask_ = 0;
 };

@@ -40,10 +40,16 @@ void AppendParts(std::vector<std::string>& cells, const std::string& value, std:
 std::vector<std::string> MYOBTable::AppendFieldCells(std::int64_t recID,
                                                      const std::vector<std::int64_t>& idx,
                                                      bool headings) {
+    std::vector<std::string> cells;
+    AppendFieldCells(recID, idx, headings, cells);
+    return cells;
+}
+
+void MYOBTable::AppendFieldCells(std::int64_t recID, const std::vector<std::int64_t>& idx,
+                                 bool headings, std::vector<std::string>& cells) {
     auto fieldAt = [this](std::int64_t index) -> const MYOBField& {
         return *Fields.at(static_cast<std::size_t>(index));
     };
-    std::vector<std::string> cells;
     if (headings) {
         for (std::int64_t index : idx) {
             const MYOBField& field = fieldAt(index);
@@ -52,7 +58,7 @@ std::vector<std::string> MYOBTable::AppendFieldCells(std::int64_t recID,
             for (std::int64_t m = 2; m <= field.MultiLine; ++m)
                 cells.push_back(heading + "." + std::to_string(m));
         }
-        return cells;
+        return;
     }
     if (recID > 0)
         gotoRecord(recID);
@@ -66,7 +72,6 @@ std::vector<std::string> MYOBTable::AppendFieldCells(std::int64_t recID,
         else
             cells.push_back(field.FieldValue());
     }
-    return cells;
 }
 
 std::string MYOBTable::AppendFields(std::int64_t recID, const std::vector<std::int64_t>& idx,

@@ -19,7 +19,7 @@ std::string WithRepeatSuffix(const std::string& stem, std::int64_t repeat) {
     if (repeat <= kLastTwoDigitRepeat)
         return stem + (repeat < 10 ? "0" : "") + DecimalText(repeat);
     const std::string digits = DecimalText(repeat);
-    return FirstCharacters(stem, kMaxProductCodeLength - digits.size()) + digits;
+    return std::string(FirstCharacters(stem, kMaxProductCodeLength - digits.size())) + digits;
 }
 
 } // namespace
@@ -34,7 +34,7 @@ std::string ProductCodes::BaseCode(std::string_view itemNumber) {
     std::string text(itemNumber);
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    std::string base = FirstCharacters(Trim(UpperCase(text)), kMaxBaseCodeLength);
+    std::string base(FirstCharacters(Trim(UpperCase(text)), kMaxBaseCodeLength));
     for (char& c : base) {
         if (c == ' ')
             c = '_';

@@ -1,6 +1,6 @@
 // The whole program path: the open dialog picks the sample company, "Convert
 // File" runs every step against the Korvane stand-in, and the new Korvane
-// document holds what the ledger steps moved.
+// document holds what the ledger and card steps moved.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +119,7 @@ TEST_F(EndToEndTest, ConvertsTheSampleCompanyIntoANewKorvaneDocument) {
     ASSERT_TRUE(fs::exists(document));
     EXPECT_GT(CountRows(document, "account"), 0);
     EXPECT_GT(CountRows(document, "journal_line"), 0);
+    EXPECT_EQ(CountRows(document, "card"), 20);
     EXPECT_TRUE(ImportFilesLeft(standin.Folder()).empty())
         << ::testing::PrintToString(ImportFilesLeft(standin.Folder()));
 }

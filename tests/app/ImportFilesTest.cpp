@@ -83,6 +83,21 @@ TEST_F(ImportFilesTest, CellsOfRowsAndOneLineTextsNeverCarryATabOrALineEnd) {
     EXPECT_EQ(OneLineText{cells}.Data(), cleaned);
 }
 
+// Long cells are looked at eight bytes at a time: a separator is found at any
+// place, next to every kind of byte, and every other byte stays.
+TEST(ImportRowTest, EverySeparatorBecomesABlankWhereverItStands) {
+    const std::string bytes = "A1 \x7F\xC3\xA9~\x08\x0B\x0C\x0E\x19\x89\x8D\x8A\xFF";
+    for (std::size_t at = 0; at <= bytes.size(); ++at)
+        for (char separator : {'\t', '\r', '\n'}) {
+            std::string cell = bytes;
+            cell.insert(at, 1, separator);
+            std::string expected = bytes;
+            expected.insert(at, 1, ' ');
+            EXPECT_EQ(ImportRow({cell, cell}), expected + "\t" + expected) << at;
+        }
+    EXPECT_EQ(ImportRow({bytes}), bytes);
+}
+
 TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
     // A folder where the file should go: no file can be made there.
     fs::create_directory(folder / "KVChoat.txt");

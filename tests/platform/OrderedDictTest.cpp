@@ -82,5 +82,47 @@ TEST(OrderedDict, EveryKeyIsFoundAsTheDictionaryGrows) {
               29999);
 }
 
+// Many keys: the index grows and is rebuilt on removal, and every key is still
+// found, in any letter case, at its place in the order.
+TEST(OrderedDict, ManyKeysStayFoundThroughGrowthAndRemoval) {
+    TextDict dict;
+    dict.Reserve(100);
+    constexpr int kKeys = 20000;
+    for (int i = 0; i < kKeys; ++i)
+        dict.Set("Key" + std::to_string(i) + "é", std::to_string(i));
+    ASSERT_EQ(dict.Count(), static_cast<std::size_t>(kKeys));
+    for (int i = 0; i < kKeys; i += 7)
+        ASSERT_EQ(dict.Value("KEY" + std::to_string(i) + "É"), std::to_string(i)) << i;
+    EXPECT_FALSE(dict.HasKey("Key" + std::to_string(kKeys)));
+
+    std::vector<int> kept;
+    for (int i = 0; i < kKeys; ++i)
+        if (i % 200 == 0)
+            ASSERT_TRUE(dict.Remove("key" + std::to_string(i) + "é"));
+        else
+            kept.push_back(i);
+    ASSERT_EQ(dict.Count(), kept.size());
+    for (std::size_t position = 0; position < kept.size(); position += 13) {
+        const std::string number = std::to_string(kept[position]);
+        ASSERT_EQ(dict.Key(position), "Key" + number + "é");
+        ASSERT_EQ(dict.Value(dict.Key(position)), number);
+    }
+    EXPECT_FALSE(dict.HasKey("Key0é"));
+    dict.Set("Key0é", "again");
+    EXPECT_EQ(dict.Key(dict.Count() - 1), "Key0é");
+}
+
+TEST(OrderedDict, CopiesFindTheirOwnEntries) {
+    TextDict original;
+    for (const char* key : {"a", "b", "c"})
+        original.Set(key, key);
+    TextDict copy = original;
+    original.Set("a", "changed");
+    original.Clear();
+    EXPECT_EQ(copy.Value("A"), "a");
+    EXPECT_EQ(copy.Count(), 3u);
+    EXPECT_FALSE(original.HasKey("a"));
+}
+
 } // namespace
 } // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 
@@ -14,8 +16,28 @@ TEST(NumberValue, ReadsTheLeadingNumber) {
                  {"1e", 1},    {"+3", 3},        {"1,234", 1},  {"0.0", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << c.text;
-    EXPECT_EQ(IntegerValue("-7.9"), -7);
-    EXPECT_EQ(IntegerValue("1e30"), INT64_MAX);
+}
+
+TEST(IntegerValue, TruncatesTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        std::int64_t value;
+    } cases[] = {{"17", 17},
+                 {"  -42x", -42},
+                 {"+3", 3},
+                 {"-7.9", -7},
+                 {"12.9", 12},
+                 {"1e3", 1000},
+                 {"1e", 1},
+                 {"1e30", INT64_MAX},
+                 {"999999999999999", 999999999999999},
+                 {"0012", 12},
+                 {"", 0},
+                 {"-", 0},
+                 {".9", 0},
+                 {"abc", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IntegerValue(c.text), c.value) << c.text;
 }
 
 TEST(FormatNumber, Patterns) {
@@ -78,9 +100,13 @@ TEST(Text, FirstCharactersCountsUtf8Characters) {
                  {"abc", 0, ""},
                  {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},
                  {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"},
+                 {"ÉCOLE", 3, "ÉCO"},
+                 {"ÀÉÎÕ", 3, "ÀÉÎ"},
                  {"", 3, ""}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FirstCharacters(c.text, c.count), c.first) << c.text << " " << c.count;
+        EXPECT_EQ(CharacterCount(c.first), std::min(CharacterCount(c.text), c.count)) << c.text;
+    }
 }
 
 TEST(Text, DigitTexts) {
@@ -95,6 +121,36 @@ TEST(Text, CaseBlindCompareAndSearch) {
     EXPECT_EQ(FindCaseBlind("xxRESERVEDxx", "reserved"), 2u);
     EXPECT_TRUE(EndsWithCaseBlind("chacc.DAT", ".dat"));
     EXPECT_EQ(ReplaceFirstCaseBlind("a.DAT.dat", ".dat", ""), "a.dat");
+}
+
+TEST(Text, CaseBlindEqualityAndHashFoldLatin1CapitalsOnly) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Café", "CAFÉ", true},
+        {"ÀÉÎÕÜÞ", "àéîõüþ", true},
+        {"×", "÷", false},  // the multiplication sign is no capital of the division sign
+        {"ß", "SS", false}, // no letter changes its length
+        {"ÿ", "Ÿ", false},  // Ÿ lies outside Latin-1
+        {"Ab1@", "aB1@", true},
+        {"\xC3"
+         "A",
+         "\xC3"
+         "a",
+         false}, // a Latin-1 lead byte: the byte after it is not ASCII
+        {"abc", "abd", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsCaseBlind(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(EqualsCaseBlind(c.a, c.b), FoldCase(c.a) == FoldCase(c.b)) << c.a << " " << c.b;
+        if (c.equal) {
+            EXPECT_EQ(HashCaseBlind(c.a), HashCaseBlind(c.b)) << c.a << " " << c.b;
+        }
+    }
+    EXPECT_NE(HashCaseBlind("SMI000"), HashCaseBlind("SMI001"));
 }
 
 TEST(Text, Latin1BecomesUtf8) {

@@ -224,19 +224,13 @@ class SampleOrdersTest : public OrderStepStandinTest {
   protected:
     SampleOrdersTest() { OpenSample(); }
 
-    // The steps as the run calls them. What a step not built yet leaves
-    // undone is put in place by hand: the sample's quotes and orders have the
-    // record IDs of the order fixture.
+    // The steps as the run calls them.
     void RunStepsBeforeOrders() {
         ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
         app.ProcessCardFile();
         app.ProcessItemsFile();
         app.ProcessUnpresented();
         app.ProcessInvoices();
-        if (app.CardIDX.Empty())
-            ImportCards();
-        if (app.OrdersIDX.Empty())
-            app.OrdersIDX = OrderDocuments();
         app.LogTxt.clear();
     }
 
@@ -264,26 +258,28 @@ TEST_F(SampleOrdersTest, EveryLineOfTheSamplesQuotesAndOrdersReachesTheDocument)
         document.Query("SELECT type, card, our_ref, their_ref, description, product, account, "
                        "quantity, price_cents, discount, line_desc FROM order_line ORDER BY rowid"),
         (Rows{
-            Expected(kSalesOrder, Product(sample::kStockedItem), "44100", "3.0", "4995", "5.0",
-                     "Widgets, blue"),
-            Expected(kSalesOrder, "MISC", "44300", "1.0", "1500", "0.0", "Freight"),
-            Expected(kSalesOrder, "MISC", "44100", "1.0", "-2000", "0.0", "Loyalty discount"),
-            Expected(kQuote, Product(sample::kSoldItem), "44100", "3.0", "8000", "0.0", ""),
-            Expected(kPurchaseOrder, Product(sample::kStockedItem), "11300", "-15.0", "2250", "0.0",
-                     "Restock"),
-            Expected(kPurchaseOrder, Product(sample::kBoughtItem), "55100", "-4.0", "800", "0.0",
+            Expected(sample::kSalesOrder, Product(sample::kStockedItem), "44100", "3.0", "4995",
+                     "5.0", "Widgets, blue"),
+            Expected(sample::kSalesOrder, "MISC", "44300", "1.0", "1500", "0.0", "Freight"),
+            Expected(sample::kSalesOrder, "MISC", "44100", "1.0", "-2000", "0.0",
+                     "Loyalty discount"),
+            Expected(sample::kSalesQuote, Product(sample::kSoldItem), "44100", "3.0", "8000", "0.0",
                      ""),
-            Expected(kPurchaseOrder, "MISC", "55200", "-1.0", "3500", "0.0", ""),
-            Expected(kPurchaseQuote, Product(sample::kStockedItem), "11300", "-12.0", "320", "0.0",
-                     ""),
-            Expected(kPurchaseQuote, Product(sample::kOtherBoughtItem), "55100", "-2.0", "600",
+            Expected(sample::kPurchaseOrder, Product(sample::kStockedItem), "11300", "-15.0",
+                     "2250", "0.0", "Restock"),
+            Expected(sample::kPurchaseOrder, Product(sample::kBoughtItem), "55100", "-4.0", "800",
                      "0.0", ""),
+            Expected(sample::kPurchaseOrder, "MISC", "55200", "-1.0", "3500", "0.0", ""),
+            Expected(sample::kPurchaseQuote, Product(sample::kStockedItem), "11300", "-12.0", "320",
+                     "0.0", ""),
+            Expected(sample::kPurchaseQuote, Product(sample::kOtherBoughtItem), "55100", "-2.0",
+                     "600", "0.0", ""),
         }));
     EXPECT_EQ(LogLines(),
               (std::vector<std::string>{
                   "Warning Only: Unexpected EOF for alpha: possible MYOB file corruption",
                   "Ignored Missing account in PO/SO " +
-                      app.OrdersIDX.Value(std::to_string(kSalesOrder)) + "\t",
+                      app.OrdersIDX.Value(std::to_string(sample::kSalesOrder)) + "\t",
               }));
     EXPECT_EQ(MiscProducts(), (Rows{{"Misc", "55100", "44100"}}));
 }

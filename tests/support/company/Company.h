@@ -86,10 +86,27 @@ struct CurrencyTag {
     double exchangeRate = 1;
 };
 
-// A record of cards; only the name, the payee of a bank item.
+// A record of cards: a customer, supplier or other contact.
 struct Card {
     std::int64_t id = 0;
     std::string name{};
+    std::int64_t type = 15;        // 15 customer, 16 supplier, 14 both; any other: neither
+    std::int64_t firstAddress = 0; // addr record IDs; 0: none
+    std::int64_t secondAddress = 0;
+    std::int64_t notes = 0;       // alpha record ID; 0: none
+    std::int64_t currency = 0;    // curcy record ID; 0: none
+    std::string identification{}; // the card ID the user gives the card
+};
+
+// A record of addr, one address of a card.
+struct Address {
+    std::int64_t id = 0;
+    std::int64_t card = 0;     // cards record ID
+    std::int64_t location = 1; // 1 for a card's first address, 2 for its second ...
+    std::string street{};      // up to three lines, each ended by "\r\n" but the last
+    std::string city{}, state{}, postcode{}, country{};
+    std::string phone1{}, phone2{}, phone3{}, fax{}, email{}, www{};
+    std::string contact{}, salutation{};
 };
 
 // A record of ctran, the cash transactions: a bank item.
@@ -174,6 +191,7 @@ struct Company {
     std::vector<TaxCode> taxCodes{};
     std::vector<Currency> currencies{};
     std::vector<Card> cards{};
+    std::vector<Address> addresses{};
     std::vector<BankItem> bankItems{};
     std::vector<Memo> memos{};
     std::vector<Invoice> invoices{};
@@ -195,9 +213,13 @@ struct Company {
     int alphaStringFields = 8; // alpha's String1 .. String<n>; older files have fewer
     std::string itemSupplierField = "Vendor"; // older files call it Supplier
     std::set<std::string> missingTables{};    // tables the file leaves out
+    // Fields the file leaves out, as "table.field" ("cards.Currency"): an older
+    // or smaller file. The records lose their values with them.
+    std::set<std::string> missingFields{};
 };
 
-// The MYOB file of the company: its tables in the order below, less the missing ones.
+// The MYOB file of the company: its tables in the order below, less the missing
+// ones and the missing fields.
 myobw::FileSpec CompanyFile(const Company& company);
 
 // Fills a table's records: one per listed row, then count more made on demand
@@ -220,6 +242,7 @@ myobw::Table ChaccTable(const Company& company);
 myobw::Table TxcodTable(const Company& company);
 myobw::Table CurcyTable(const Company& company);
 myobw::Table CardsTable(const Company& company);
+myobw::Table AddrTable(const Company& company);
 myobw::Table CtranTable(const Company& company);
 myobw::Table MemoTable(const Company& company);
 myobw::Table InvTable(const Company& company);
@@ -231,6 +254,8 @@ myobw::Table AutoTable(const Company& company);
 
 // One record each, also for tables whose records are generated (large files).
 myobw::Record CardRecord(const Card& card);
+myobw::Record AddressRecord(const Address& address);
+myobw::Record AlphaTableRecord(const AlphaRecord& alpha, int stringFields);
 myobw::Record BankItemRecord(const BankItem& item);
 myobw::Record MemoRecord(const Memo& memo);
 myobw::Record InvoiceRecord(const Invoice& invoice);

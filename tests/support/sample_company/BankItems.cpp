@@ -21,14 +21,8 @@ constexpr std::int64_t kUsd = 2;
 
 constexpr std::int64_t kPayment = 1, kDeposit = 2, kNoBankItem = 0;
 
-enum CardId : std::int64_t { kStationers = 1, kLandlord = 2, kNorthwind = 3, kNoName = 4 };
-
-void AddPayeeCards(Company& company) {
-    company.cards = {{kStationers, "Harbour Stationers"},
-                     {kLandlord, "Bayside Property Management"},
-                     {kNorthwind, "Northwind Holdings Pty Ltd"},
-                     {kNoName, ""}};
-}
+// cards record IDs of the payees (CardTables.cpp); card 13 has no name.
+enum CardId : std::int64_t { kStationers = 18, kLandlord = 19, kNorthwind = 20, kNoName = 13 };
 
 void AddMemos(Company& company) {
     company.memos = {
@@ -108,7 +102,6 @@ void AddItems(Company& company) {
 } // namespace
 
 void AddBankItems(Company& company) {
-    AddPayeeCards(company);
     AddMemos(company);
     AddItems(company);
 }

@@ -152,8 +152,9 @@ template <class Make> void Generate(myobw::Table& table, std::uint64_t count, Ma
 } // namespace
 
 myobw::FileSpec LargeCompany(const LargeCounts& counts) {
-    myobw::FileSpec spec = SampleCompany(
-        {.generatedItems = counts.items, .generatedBuildComponents = counts.buildComponents});
+    myobw::FileSpec spec = SampleCompany({.generatedItems = counts.items,
+                                          .generatedBuildComponents = counts.buildComponents,
+                                          .generatedCards = counts.cards});
     myobw::Table& cards = TableNamed(spec, "cards");
     myobw::Table& ctran = TableNamed(spec, "ctran");
     myobw::Table& memo = TableNamed(spec, "memo");
@@ -165,10 +166,6 @@ myobw::FileSpec LargeCompany(const LargeCounts& counts) {
     for (const myobw::Record& text : TableNamed(spec, "alpha").records)
         bases.descriptions.push_back(std::get<std::int64_t>(text.values.at(0)));
 
-    Generate(cards, counts.cards, [bases](std::uint64_t i, myobw::Record& out) {
-        out = kv::test::CardRecord({.id = bases.card + 1 + static_cast<std::int64_t>(i),
-                                    .name = "Customer " + std::to_string(i)});
-    });
     Generate(ctran, counts.bankItems,
              [bases, n = counts.bankItems](std::uint64_t i, myobw::Record& out) {
                  out = kv::test::BankItemRecord(MakeBankItem(i, n, bases));

@@ -1,10 +1,10 @@
 #pragma once
-// The large company of the whole-run benchmark: the sample company with tens
-// of thousands of items and, made record by record on demand, the records of
-// a busy business's years: cards, bank transactions with their memos, sales
-// and purchase documents (closed, outstanding, quotes and orders) with their
-// currency tags and lines. No audit trail: every large table is one the
-// conversion reads.
+// The large company of the whole-run benchmark: the sample company with its
+// generated cards (addresses, notes) and items, and, made record by record on
+// demand, the records of a busy business's years: bank transactions with their
+// memos, sales and purchase documents (closed, outstanding, quotes and orders)
+// with their currency tags and lines. No audit trail: every large table is one
+// the conversion reads.
 
 #include "MyobWriter.h"
 

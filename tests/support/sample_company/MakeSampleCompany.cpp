@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
             options.auditRecords = sample::kLargeAuditRecords;
             options.generatedItems = sample::kLargeItems;
             options.generatedBuildComponents = sample::kLargeBuildComponents;
+            options.generatedCards = sample::kLargeCards;
         } else if (arg == "--audit-records" && i + 1 < argc) {
             char* end = nullptr;
             options.auditRecords = std::strtoull(argv[++i], &end, 10);

@@ -9,8 +9,7 @@ namespace {
 using kv::test::Company;
 
 // inv record IDs: the open documents, an invoice, and a document the file lacks.
-constexpr std::int64_t kPurchaseOrder = 101, kSalesOrder = 102, kQuote = 103, kPurchaseQuote = 104,
-                       kInvoice = 200, kLostDocument = 199;
+constexpr std::int64_t kQuote = kSalesQuote, kInvoice = kOutstandingSale, kLostDocument = 199;
 // The items the lines name (ItemTables.cpp).
 constexpr std::int64_t kWidget = kStockedItem, kGear = kBoughtItem, kService = kSoldItem,
                        kParts = kOtherBoughtItem;

@@ -1,5 +1,4 @@
-// Tables that show every field encoding the reader decodes, and the address
-// table whose String1 text splits into three columns.
+// A table that shows every field encoding the reader decodes.
 #include "SampleCompany.h"
 
 namespace sample {
@@ -50,30 +49,10 @@ Table FieldTypes() {
     return table;
 }
 
-Table Addresses() {
-    Table table;
-    table.name = "addr";
-    table.fields = {Field::Id("Record_ID"),    Field::Ref("Card_Record_ID"),
-                    Field::UInt16("Location"), Field::Text("String1"),
-                    Field::Text("City"),       Field::Text("State"),
-                    Field::Text("Postcode"),   Field::Text("Country"),
-                    Field::Text("Phone1"),     Field::Text("Email")};
-    table.records = {
-        Record{1, 1, 1, "1 High St\r\nSuite 2", "Melbourne", "VIC", "3000", "Australia",
-               "03 9000 0001", "accounts@example.com"},
-        Record{2, 1, 2, "PO Box 77", "Melbourne", "VIC", "3001", "Australia", "", ""},
-        Record{3, 2, 1, "Level 4\r\n22 Queen St\r\nRear entrance\r\nDock 3", "Auckland", "", "1010",
-               "New Zealand", "+64 9 000 0003", "ap@example.co.nz"},
-        Record{4, 3, 1, "", "", "", "", "", "", ""},
-    };
-    return table;
-}
-
 } // namespace
 
 void AddReaderCases(myobw::FileSpec& spec) {
     spec.tables.push_back(FieldTypes());
-    spec.tables.push_back(Addresses());
 }
 
 } // namespace sample

@@ -1,8 +1,9 @@
 #pragma once
 // A realistic company file for running the converter by hand, seeding the
-// fuzzer and benchmarking the reader: the tables and fields the conversion
-// steps read, plus the reader's own cases (every field type, a multi-line
-// address). Large on request: a generated audit trail of millions of records.
+// fuzzer and benchmarking the reader and the steps: the tables and fields the
+// conversion steps read, plus the reader's own cases (every field type). Large
+// on request: a generated audit trail of millions of records and a million
+// generated cards.
 
 #include "MyobWriter.h"
 #include "tests/support/company/Company.h"
@@ -20,18 +21,22 @@ struct Options {
     // components among them; 0 for the small file.
     std::uint64_t generatedItems = 0;
     std::uint64_t generatedBuildComponents = 0;
+    // Cards generated after the sample's own, each with addresses and notes.
+    std::uint64_t generatedCards = 0;
 };
 
-// Records of the audit trail when the large file is asked for: with the rest
-// of the company, at least 500 MB and 5 million records.
+// Records of the audit trail and cards when the large file is asked for: with
+// the rest of the company, at least 500 MB and 5 million records.
 constexpr std::uint64_t kLargeAuditRecords = 5'000'000;
 // Generated items and build components of the large file.
 constexpr std::uint64_t kLargeItems = 500'000;
 constexpr std::uint64_t kLargeBuildComponents = 100'000;
+// Generated cards of the large file, each with addresses and notes.
+constexpr std::uint64_t kLargeCards = 1'000'000;
 
 // cards record IDs the items name as their vendor: two supplier cards and a
-// customer card.
-constexpr std::int64_t kSupplierCard = 1, kSecondSupplierCard = 2, kCustomerCard = 3;
+// customer card (CardTables.cpp).
+constexpr std::int64_t kSupplierCard = 2, kSecondSupplierCard = 18, kCustomerCard = 1;
 
 // items record IDs the quote and order lines name: a stocked item that is
 // bought and sold, an item only bought, an item only sold, and another item
@@ -42,15 +47,22 @@ constexpr std::int64_t kStockedItem = 1, kBoughtItem = 6, kSoldItem = 4, kOtherB
 // the sample's first income, cost-of-sales and stock accounts.
 constexpr std::int64_t kFirstStockedPart = 1001, kStockedParts = 1000;
 
+// inv record IDs of the quotes and orders (Invoices.cpp) whose lines the sample
+// holds, and of an outstanding sale.
+constexpr std::int64_t kSalesQuote = 17, kSalesOrder = 18, kPurchaseQuote = 19, kPurchaseOrder = 20,
+                       kOutstandingSale = 1;
+
 myobw::FileSpec SampleCompany(const Options& options = {});
 
 // The pieces, each in its own file.
 void AddLedgerRecords(kv::test::Company& company);                       // chacc, txcod, curcy
-void AddBankItems(kv::test::Company& company);                           // cards, ctran, memo
+void AddCardRecords(kv::test::Company& company);                         // cards, addr, alpha
+void AddBankItems(kv::test::Company& company);                           // ctran, memo
 void AddInvoiceRecords(kv::test::Company& company);                      // inv, curtg
 void AddOrderLines(kv::test::Company& company);                          // iline, alpha
 void AddItemRecords(kv::test::Company& company, const Options& options); // alpha, items, auto
-void AddReaderCases(myobw::FileSpec& spec);                              // types, addr
+void AddGeneratedCards(myobw::FileSpec& spec, std::uint64_t cards);      // more cards, addr, alpha
+void AddReaderCases(myobw::FileSpec& spec);                              // types
 void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records);        // audit
 
 } // namespace sample

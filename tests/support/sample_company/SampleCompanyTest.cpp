@@ -3,6 +3,7 @@
 #include "SampleCompany.h"
 
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "reader/MYOBFile.h"
 #include "reader/MYOBTable.h"
 
@@ -59,8 +60,8 @@ class SampleCompanyTest : public ::testing::Test {
 
 TEST_F(SampleCompanyTest, OpensWithoutAMessageAndListsEveryTable) {
     EXPECT_EQ(file->getTableNames(),
-              "chacc\ntxcod\ncurcy\ncards\nctran\nmemo\ninv\ncurtg\niline\nalpha\n"
-              "items\nauto\ntypes\naddr\naudit\n");
+              "chacc\ntxcod\ncurcy\ncards\naddr\nctran\nmemo\ninv\ncurtg\niline\n"
+              "alpha\nitems\nauto\ntypes\naudit\n");
     EXPECT_EQ(file->FileSize, static_cast<std::int64_t>(bytes.size()));
     for (const std::string& name : file->TableNames())
         file->GetTable(name);
@@ -163,11 +164,52 @@ TEST_F(SampleCompanyTest, EveryFieldEncodingDecodes) {
 
 TEST_F(SampleCompanyTest, AddressStreetFillsThreeColumns) {
     auto rows = Rows("addr");
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0]["String1"], "1 High St\tSuite 2\t");
-    EXPECT_EQ(rows[2]["String1"], "Level 4\t22 Queen St\tRear entrance Dock 3");
-    EXPECT_EQ(rows[3]["String1"], "\t\t");
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0]["String1"], "Level 4\t22 Queen St\tRear entrance");
+    EXPECT_EQ(rows[2]["String1"], "1 High St\tSuite 2\t");
+    EXPECT_EQ(rows[4]["String1"], "Private Bag 9\rWellington Mail Centre\t\t");
+    EXPECT_EQ(rows[5]["String1"], "\t\t");
+    EXPECT_EQ(rows[6]["String1"], "Level 4\t22 Queen St\tRear entrance Dock 3");
     EXPECT_EQ(rows[0]["City"], "Melbourne");
+    EXPECT_EQ(rows[0]["Salutation"], "Ann");
+}
+
+// Generated cards follow the sample's own and refer to addresses and notes
+// the file holds, which refer back to them.
+TEST(SampleCompanyGeneratedCards, ReferToRecordsThatExist) {
+    const myobw::Bytes bytes = myobw::WriteBytes(sample::SampleCompany({.generatedCards = 4}));
+    RecordedLog log;
+    auto file = kv::MYOBFile::OpenBuffer(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        kv::DefaultServices(), log);
+    ASSERT_TRUE(file && file->IsOpen());
+    auto cards = file->GetTable("cards");
+    auto addr = file->GetTable("addr");
+    auto alpha = file->GetTable("alpha");
+    auto field = [](kv::MYOBTable& table, const char* name) {
+        return table.GetNamedFieldSet(name)->FieldValue();
+    };
+    int generated = 0;
+    while (cards->ReadRecord(true, -1)) {
+        if (field(*cards, "Card_Identification").front() != 'G')
+            continue;
+        ++generated;
+        const std::string card = std::to_string(cards->RecordID);
+        addr->gotoRecord(kv::IntegerValue(field(*cards, "First_Address")));
+        EXPECT_EQ(field(*addr, "Card_Record_ID"), card);
+        EXPECT_NE(field(*addr, "City"), "");
+        if (const auto second = kv::IntegerValue(field(*cards, "Second_Address"))) {
+            addr->gotoRecord(second);
+            EXPECT_EQ(field(*addr, "Card_Record_ID"), card);
+            EXPECT_EQ(field(*addr, "Location"), "2");
+        }
+        if (const auto notes = kv::IntegerValue(field(*cards, "Notes"))) {
+            alpha->gotoRecord(notes);
+            EXPECT_NE(field(*alpha, "String1"), "");
+        }
+    }
+    EXPECT_EQ(generated, 4);
+    EXPECT_EQ(log.text, "");
 }
 
 TEST_F(SampleCompanyTest, GeneratedAuditTrailIsListedInOrderAcrossBlocks) {

@@ -15,7 +15,10 @@ std::uint32_t FoldAndHash(std::string_view text, std::string& folded) {
     }
     hash ^= hash >> 29;
     hash *= 0xBF58476D1CE4E5B9ULL;
-    return static_cast<std::uint32_t>(hash >> 32) | 1;
+    // Not "| 1": the low bits choose the home slot, and a fixed low bit would
+    // leave half the slots without a text at home.
+    const auto high = static_cast<std::uint32_t>(hash >> 32);
+    return high != 0 ? high : 1;
 }
 
 std::uint64_t SlotValue(std::uint32_t hash, std::size_t number) {

@@ -181,20 +181,25 @@ void DocumentRules::Stored(const RecordKind& kind, const std::vector<StoredValue
 
 std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
                                                          std::string_view cell) {
-    const std::string what(ReferencedWhat(field.rule));
+    // The texts of a refusal are made only for a refused cell: an import checks
+    // hundreds of thousands of references.
+    const auto what = [&] { return std::string(ReferencedWhat(field.rule)); };
+    const auto missing = [&] {
+        return field.name + ": the document has no " + what() + " " + Quoted(cell);
+    };
     if (cell.empty() || (field.rule == FieldRule::TaxCodeRef && cell == "*")) {
         if (field.Has(kMayBeEmpty))
             return std::nullopt;
-        return field.name + ": no " + what;
+        return field.name + ": no " + what();
     }
-    const std::string missing = field.name + ": the document has no " + what + " " + Quoted(cell);
-    if (field.rule != FieldRule::AccountRef)
-        return Codes(ReferencedTable(field.rule)).Contains(cell)
-                   ? std::nullopt
-                   : std::optional<std::string>(missing);
+    if (field.rule != FieldRule::AccountRef) {
+        if (Codes(ReferencedTable(field.rule)).Contains(cell))
+            return std::nullopt;
+        return missing();
+    }
     const AccountFacts* account = Account(cell);
     if (!account)
-        return missing;
+        return missing();
     if (field.Has(kPostable) && account->isHeader)
         return field.name + ": " + Quoted(cell) + " is a header account";
     if (field.Has(kBankAccount) && !EqualsCaseBlind(account->type, "BK"))

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -19,11 +20,21 @@ inline double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Wall and CPU time since the stopwatch was made.
+// The part of this process's CPU time spent in the kernel (page faults,
+// system calls).
+inline double SystemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall, CPU and kernel CPU time since the stopwatch was made.
 struct Stopwatch {
-    double wall = WallSeconds(), cpu = CpuSeconds();
+    double wall = WallSeconds(), cpu = CpuSeconds(), system = SystemSeconds();
     double Wall() const { return WallSeconds() - wall; }
     double Cpu() const { return CpuSeconds() - cpu; }
+    double System() const { return SystemSeconds() - system; }
 };
 
 } // namespace bench

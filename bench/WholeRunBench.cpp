@@ -49,7 +49,7 @@ class LastStatus : public kv::StatusLabel {
 };
 
 struct Seconds {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, system = 0;
 };
 
 // The raw pass over the file's bytes; the fastest of three.
@@ -58,7 +58,7 @@ Seconds RawPass(const std::filesystem::path& path) {
     for (int pass = 0; pass < 3; ++pass) {
         const Stopwatch watch;
         const std::uint64_t sum = bench::SumOfBytes(path);
-        const Seconds spent{watch.Wall(), watch.Cpu()};
+        const Seconds spent{watch.Wall(), watch.Cpu(), watch.System()};
         if (sum == 1)
             std::printf(" "); // keeps the sum from being optimised away
         if (pass == 0 || spent.cpu < fastest.cpu)
@@ -94,7 +94,7 @@ std::vector<kv::RunStep> TimedSteps(bench::TimedTransport& transport,
             const Stopwatch watch;
             const bool goOn = call(app, status);
             figures.push_back({operation,
-                               {watch.Wall(), watch.Cpu()},
+                               {watch.Wall(), watch.Cpu(), watch.System()},
                                Minus(transport.total, before),
                                LineCount(app.LogTxt) - linesBefore});
             return goOn;
@@ -118,23 +118,25 @@ std::int64_t CountRows(const std::filesystem::path& document, const std::string&
 }
 
 void PrintSteps(const std::vector<StepFigures>& steps, const Seconds& raw) {
-    std::printf("\n%-24s %9s %9s %9s %10s %10s %11s %9s\n", "step", "wall s", "cpu s", "requests",
-                "req wall s", "req cpu s", "cpu outside", "log lines");
+    std::printf("\n%-24s %9s %9s %9s %9s %10s %10s %11s %9s\n", "step", "wall s", "cpu s",
+                "of it sys", "requests", "req wall s", "req cpu s", "cpu outside", "log lines");
     StepFigures total{"total", {}, {}, 0};
     for (const StepFigures& step : steps) {
-        std::printf("%-24s %9.3f %9.3f %9llu %10.3f %10.3f %11.3f %9zu\n", step.operation.c_str(),
-                    step.time.wall, step.time.cpu,
+        std::printf("%-24s %9.3f %9.3f %9.3f %9llu %10.3f %10.3f %11.3f %9zu\n",
+                    step.operation.c_str(), step.time.wall, step.time.cpu, step.time.system,
                     static_cast<unsigned long long>(step.requests.count), step.requests.wall,
                     step.requests.cpu, step.time.cpu - step.requests.cpu, step.logLines);
         total.time.wall += step.time.wall;
         total.time.cpu += step.time.cpu;
+        total.time.system += step.time.system;
         total.requests.Add(step.requests);
         total.logLines += step.logLines;
     }
     const double outside = total.time.cpu - total.requests.cpu;
-    std::printf("%-24s %9.3f %9.3f %9llu %10.3f %10.3f %11.3f %9zu\n", "total", total.time.wall,
-                total.time.cpu, static_cast<unsigned long long>(total.requests.count),
-                total.requests.wall, total.requests.cpu, outside, total.logLines);
+    std::printf("%-24s %9.3f %9.3f %9.3f %9llu %10.3f %10.3f %11.3f %9zu\n", "total",
+                total.time.wall, total.time.cpu, total.time.system,
+                static_cast<unsigned long long>(total.requests.count), total.requests.wall,
+                total.requests.cpu, outside, total.logLines);
     const double ratio = raw.cpu > 0 ? outside / raw.cpu : 0;
     std::printf("converter CPU outside requests / raw pass CPU: %.3f / %.3f = %.2f "
                 "(target <= 10: %s); against the raw pass's wall time: %.2f\n",
@@ -214,8 +216,9 @@ void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     app.TheMYOBFile = kv::MYOBFile::OpenPath(file.path.string(), services, app);
     if (!app.TheMYOBFile || !app.TheMYOBFile->IsOpen())
         throw std::runtime_error("the reader could not open " + file.path.string());
-    std::printf("\nopening the MYOB file (before the run): %.3f s wall, %.3f s cpu\n",
-                opening.Wall(), opening.Cpu());
+    std::printf("\nopening the MYOB file (before the run): %.3f s wall, %.3f s cpu (%.3f s of it "
+                "sys)\n",
+                opening.Wall(), opening.Cpu(), opening.System());
     app.kv = std::make_shared<kv::KorvaneApplication>(transport, messages);
     app.MYOBEndDate = kv::Date(2011, 6, 30);
 

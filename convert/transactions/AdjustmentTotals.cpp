@@ -23,10 +23,7 @@ double SignedAdjustment(double amount, const std::string& type) {
 }
 
 std::uint32_t PendingAdjustments::TextNumber(const std::string& text) {
-    auto [found, added] = textNumbers_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
-    if (added)
-        texts_.push_back(text);
-    return found->second;
+    return static_cast<std::uint32_t>(texts_.TryAdd(text, {}).first);
 }
 
 void PendingAdjustments::Add(const Date& date, const std::string& account, double amount,
@@ -36,8 +33,8 @@ void PendingAdjustments::Add(const Date& date, const std::string& account, doubl
 
 void PendingAdjustments::AddTo(App& app) const {
     for (const Entry& entry : entries_)
-        app.AdjustmentLog(Date::FromJulianDay(entry.julianDay), texts_[entry.account], entry.amount,
-                          texts_[entry.type]);
+        app.AdjustmentLog(Date::FromJulianDay(entry.julianDay), texts_.Key(entry.account),
+                          entry.amount, texts_.Key(entry.type));
 }
 
 } // namespace kv::transactions

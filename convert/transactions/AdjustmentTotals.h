@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "platform/Date.h"
+#include "platform/OrderedDict.h"
 
 namespace kv {
 class App;
@@ -45,8 +46,7 @@ class PendingAdjustments {
     std::uint32_t TextNumber(const std::string& text);
 
     std::vector<Entry> entries_;
-    std::vector<std::string> texts_;
-    std::unordered_map<std::string, std::uint32_t> textNumbers_;
+    OrderedDict<std::monostate> texts_; // a text's number is its position
 };
 
 } // namespace kv::transactions

@@ -9,19 +9,21 @@ void QuietMessages::Show(const std::string& text) {
     std::cerr << "message: " << text << "\n";
 }
 
-void SequentialPass(benchmark::State& state, const LargeFile& file) {
+std::uint64_t SumOfBytes(const std::filesystem::path& path) {
     std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        std::ifstream in(file.path, std::ios::binary);
-        std::uint64_t sum = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(in.gcount());
-            for (std::size_t i = 0; i < count; ++i)
-                sum += static_cast<unsigned char>(buffer[i]);
-        }
-        benchmark::DoNotOptimize(sum);
+    std::ifstream in(path, std::ios::binary);
+    std::uint64_t sum = 0;
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        const auto count = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < count; ++i)
+            sum += static_cast<unsigned char>(buffer[i]);
     }
+    return sum;
+}
+
+void SequentialPass(benchmark::State& state, const LargeFile& file) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumOfBytes(file.path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 

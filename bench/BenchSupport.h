@@ -29,8 +29,10 @@ class CountingLog : public kv::RunLog {
     int lines = 0;
 };
 
-// One sequential pass over the file's bytes: how fast this machine reads
-// memory and disk right now, which the other measures are compared with.
+// One sequential pass over the file's bytes, adding them up: how fast this
+// machine reads memory and disk right now, which the other measures are
+// compared with.
+std::uint64_t SumOfBytes(const std::filesystem::path& path);
 void SequentialPass(benchmark::State& state, const LargeFile& file);
 
 // Keeps each benchmark's time so the summary can print it and its ratios.

@@ -1,5 +1,6 @@
 #include "LargeFile.h"
 
+#include "LargeCompany.h"
 #include "SampleCompany.h"
 
 #include <cstdlib>
@@ -10,6 +11,12 @@
 #include <unistd.h>
 
 namespace bench {
+
+std::filesystem::path BenchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "kv-bench";
+}
+
 namespace {
 
 std::uint64_t RecordCount(const myobw::FileSpec& spec) {
@@ -33,10 +40,10 @@ sample::Options LargeOptions() {
             .generatedCards = sample::kLargeCards};
 }
 
-// Named by its record count: a sample company that gained records gets a new
-// file instead of one without them.
-std::filesystem::path LargeFilePath(const myobw::FileSpec& spec) {
-    const std::string name = "large-company-" + std::to_string(RecordCount(spec)) + ".myo";
+// Named by its record count: a company that gained records gets a new file
+// instead of one without them.
+std::filesystem::path LargeFilePath(const std::string& stem, const myobw::FileSpec& spec) {
+    const std::string name = stem + "-" + std::to_string(RecordCount(spec)) + ".myo";
     std::filesystem::create_directories(BenchFolder());
     return BenchFolder() / name;
 }
@@ -64,22 +71,25 @@ void WriteInChild(const myobw::FileSpec& spec, const std::filesystem::path& path
         throw std::runtime_error("writing the large MYOB file failed");
 }
 
-} // namespace
-
-std::filesystem::path BenchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "kv-bench";
-}
-
-LargeFile EnsureLargeFile() {
+// The file of the company, written unless a file of as many records is there.
+LargeFile EnsureFile(const std::string& stem, const myobw::FileSpec& spec) {
     LargeFile file;
-    const myobw::FileSpec spec = sample::SampleCompany(LargeOptions());
-    file.path = LargeFilePath(spec);
+    file.path = LargeFilePath(stem, spec);
     if (!std::filesystem::exists(file.path) || !std::filesystem::exists(CountPath(file.path)))
         WriteInChild(spec, file.path);
     std::ifstream(CountPath(file.path)) >> file.records;
     file.bytes = std::filesystem::file_size(file.path);
     return file;
+}
+
+} // namespace
+
+LargeFile EnsureLargeFile() {
+    return EnsureFile("large-company", sample::SampleCompany(LargeOptions()));
+}
+
+LargeFile EnsureLargeCompany() {
+    return EnsureFile("whole-run-company", sample::LargeCompany());
 }
 
 } // namespace bench

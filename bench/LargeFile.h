@@ -18,6 +18,8 @@ struct LargeFile {
 // Writes the file in a child process, so its memory does not count towards the
 // peak memory of the process that reads it. Throws when it cannot be made.
 LargeFile EnsureLargeFile();
+// The same for the large company of the whole-run benchmark.
+LargeFile EnsureLargeCompany();
 
 // The folder the large file lies in, where benchmarks may write their own files.
 std::filesystem::path BenchFolder();

@@ -12,7 +12,11 @@ constexpr const char* kFormat = "Korvane stand-in document 1";
 } // namespace
 
 Document::Document(std::filesystem::path path, bool create)
-    : path_(std::move(path)), db_(path_.string(), create) {}
+    : path_(std::move(path)), db_(path_.string(), create) {
+    // An import of a large company's records stays in memory until its commit
+    // instead of spilling pages to the file half-way.
+    db_.Execute("PRAGMA cache_size = -262144");
+}
 
 bool Document::IsStandinDocument(const std::filesystem::path& path) {
     try {
@@ -98,9 +102,17 @@ std::string Document::AccountOfProduct(const std::string& code, ProductAccount w
         "SELECT sales_acct FROM product WHERE code = ?1",
         "SELECT stock_acct FROM product WHERE code = ?1",
     };
-    Statement query(db_.Handle(), kQueries[static_cast<int>(which)]);
-    query.Bind(1, code);
-    return query.Step() ? query.Text(0) : std::string();
+    const auto kind = static_cast<std::size_t>(which);
+    auto& answers = productAccounts_[kind];
+    if (const auto known = answers.find(code); known != answers.end())
+        return known->second;
+    std::unique_ptr<Statement>& query = productAccountQueries_[kind];
+    if (!query)
+        query = std::make_unique<Statement>(db_.Handle(), kQueries[kind]);
+    query->Bind(1, code);
+    std::string account = query->Step() ? query->Text(0) : std::string();
+    query->Reset();
+    return answers.emplace(code, std::move(account)).first->second;
 }
 
 } // namespace kv::standin

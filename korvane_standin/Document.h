@@ -3,11 +3,13 @@
 // make-new request names (sqlite3 reads it). A new document holds the tax codes
 // and control accounts it was made with.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "korvane_standin/Sqlite.h"
@@ -48,7 +50,12 @@ class Document {
     std::optional<std::string> JournalMemo(const std::string& memo);
     // One of a product's accounts; empty when the product or the account is missing.
     std::string AccountOfProduct(const std::string& code, ProductAccount which);
-    Database& Data() { return db_; }
+    // For changes: what the document answered before may no longer hold.
+    Database& Data() {
+        for (auto& answers : productAccounts_)
+            answers.clear();
+        return db_;
+    }
 
   private:
     Document(std::filesystem::path path, bool create);
@@ -56,6 +63,10 @@ class Document {
 
     std::filesystem::path path_;
     Database db_;
+    // Prepared once, and each answer kept until the document changes: the
+    // order step asks for the accounts of the same products line by line.
+    std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
+    std::array<std::unordered_map<std::string, std::string>, 3> productAccounts_;
 };
 
 } // namespace kv::standin

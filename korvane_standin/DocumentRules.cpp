@@ -20,14 +20,14 @@ std::string ChoiceList(std::string_view choices) {
     return list;
 }
 
-bool IsChoice(std::string_view choices, const std::string& cell) {
+bool IsChoice(std::string_view choices, std::string_view cell) {
     for (const std::string& choice : Split(choices, ","))
         if (EqualsCaseBlind(choice, cell))
             return true;
     return false;
 }
 
-bool IsCurrencyCode(const std::string& cell) {
+bool IsCurrencyCode(std::string_view cell) {
     if (cell.empty())
         return true;
     if (cell.size() != 3)
@@ -39,7 +39,7 @@ bool IsCurrencyCode(const std::string& cell) {
 }
 
 // The date of a cell in exactly the form the short date text writes, as yyyy-mm-dd.
-std::optional<std::string> StoredDate(const std::string& cell) {
+std::optional<std::string> StoredDate(std::string_view cell) {
     const std::optional<Date> date = ParseDate(cell);
     if (!date || ShortDateText(*date) != cell)
         return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<std::string> StoredDate(const std::string& cell) {
 }
 
 // A number cell: whole cents for money, a decimal number for a quantity.
-std::optional<std::string> CheckNumber(const FieldSpec& field, const std::string& cell,
+std::optional<std::string> CheckNumber(const FieldSpec& field, std::string_view cell,
                                        StoredValue& value) {
     const std::optional<Decimal> number = ParseDecimal(cell);
     if (!number)
@@ -72,6 +72,37 @@ std::string TextOf(const StoredValue& value) {
     return text != nullptr ? *text : std::string();
 }
 
+// An account code as the document's text columns compare it (CodeSet.h).
+std::string CaseKey(std::string_view text) {
+    std::string key(text);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+// The values of the kind's uniqueTogether fields, in that order.
+std::vector<StoredValue> UniqueValues(const RecordKind& kind,
+                                      const std::vector<StoredValue>& values) {
+    std::vector<StoredValue> unique;
+    for (std::string_view name : kind.uniqueTogether)
+        unique.push_back(values[static_cast<std::size_t>(kind.FieldIndex(name))]);
+    return unique;
+}
+
+// The key of values that must not meet again: none when one is NULL, which
+// equals nothing. The fields unique together are text fields (RecordKinds.cpp).
+std::optional<std::string> UniqueKey(const std::vector<StoredValue>& values) {
+    std::string key;
+    for (const StoredValue& value : values) {
+        if (std::holds_alternative<std::monostate>(value))
+            return std::nullopt;
+        key += TextOf(value);
+        key += '\t'; // no cell holds a tab
+    }
+    return key;
+}
+
 } // namespace
 
 void Bind(Statement& statement, int index, const StoredValue& value) {
@@ -80,6 +111,8 @@ void Bind(Statement& statement, int index, const StoredValue& value) {
             using Held = std::decay_t<decltype(held)>;
             if constexpr (std::is_same_v<Held, std::monostate>)
                 statement.BindNull(index);
+            else if constexpr (std::is_same_v<Held, std::string>)
+                statement.BindKept(index, held);
             else
                 statement.Bind(index, held);
         },
@@ -90,47 +123,83 @@ DocumentRules::DocumentRules(Database& document) : document_(document) {}
 
 DocumentRules::~DocumentRules() = default;
 
-Statement& DocumentRules::Query(const std::string& sql) {
-    auto& statement = queries_[sql];
-    if (!statement)
-        statement = std::make_unique<Statement>(document_.Handle(), sql);
-    statement->Reset();
-    return *statement;
+CodeSet& DocumentRules::Codes(std::string_view table) {
+    auto found = codes_.find(table);
+    if (found != codes_.end())
+        return found->second;
+    CodeSet& codes = codes_[std::string(table)];
+    Statement query(document_.Handle(), "SELECT code FROM " + std::string(table));
+    while (query.Step())
+        codes.Insert(query.TextView(0));
+    return codes;
 }
 
-bool DocumentRules::Exists(std::string_view table, const std::string& code) {
-    Statement& query = Query("SELECT 1 FROM " + std::string(table) + " WHERE code = ?1");
-    query.Bind(1, code);
-    const bool found = query.Step();
-    query.Reset();
-    return found;
+CodeSet& DocumentRules::UniqueKeys(const RecordKind& kind) {
+    if (uniqueKeys_)
+        return *uniqueKeys_;
+    uniqueKeys_.emplace();
+    std::string columns;
+    for (std::string_view name : kind.uniqueTogether)
+        columns += (columns.empty() ? "" : ", ") + std::string(name);
+    Statement query(document_.Handle(), "SELECT " + columns + " FROM " + std::string(kind.table));
+    const int count = static_cast<int>(kind.uniqueTogether.size());
+    while (query.Step()) {
+        std::vector<StoredValue> row;
+        for (int column = 0; column < count; ++column)
+            row.push_back(query.IsNull(column) ? StoredValue{} : StoredValue{query.Text(column)});
+        if (auto key = UniqueKey(row))
+            uniqueKeys_->Insert(*key);
+    }
+    return *uniqueKeys_;
 }
 
-std::optional<DocumentRules::AccountFacts> DocumentRules::Account(const std::string& code) {
-    Statement& query = Query("SELECT is_header, type FROM account WHERE code = ?1");
-    query.Bind(1, code);
-    std::optional<AccountFacts> facts;
-    if (query.Step())
-        facts = AccountFacts{query.Text(0) == "1", query.Text(1)};
-    query.Reset();
-    return facts;
+const DocumentRules::AccountFacts* DocumentRules::Account(std::string_view code) {
+    if (!accounts_) {
+        accounts_.emplace();
+        Statement query(document_.Handle(), "SELECT code, is_header, type FROM account");
+        while (query.Step())
+            accounts_->emplace(CaseKey(query.Text(0)),
+                               AccountFacts{query.Text(1) == "1", query.Text(2)});
+    }
+    auto found = accounts_->find(CaseKey(code));
+    return found == accounts_->end() ? nullptr : &found->second;
+}
+
+void DocumentRules::Stored(const RecordKind& kind, const std::vector<StoredValue>& values) {
+    for (std::size_t f = 0; f < kind.fields.size(); ++f)
+        if (kind.fields[f].rule == FieldRule::Code) {
+            auto codes = codes_.find(kind.table);
+            if (codes != codes_.end())
+                codes->second.Insert(TextOf(values[f]));
+        }
+    if (uniqueKeys_)
+        if (auto key = UniqueKey(UniqueValues(kind, values)))
+            uniqueKeys_->Insert(*key);
+    if (kind.table == "account")
+        accounts_.reset(); // read again when a rule next needs it
 }
 
 std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
-                                                         const std::string& cell) {
-    const std::string what(ReferencedWhat(field.rule));
+                                                         std::string_view cell) {
+    // The texts of a refusal are made only for a refused cell: an import checks
+    // hundreds of thousands of references.
+    const auto what = [&] { return std::string(ReferencedWhat(field.rule)); };
+    const auto missing = [&] {
+        return field.name + ": the document has no " + what() + " " + Quoted(cell);
+    };
     if (cell.empty() || (field.rule == FieldRule::TaxCodeRef && cell == "*")) {
         if (field.Has(kMayBeEmpty))
             return std::nullopt;
-        return field.name + ": no " + what;
+        return field.name + ": no " + what();
     }
-    const std::string missing = field.name + ": the document has no " + what + " " + Quoted(cell);
-    if (field.rule != FieldRule::AccountRef)
-        return Exists(ReferencedTable(field.rule), cell) ? std::nullopt
-                                                         : std::optional<std::string>(missing);
-    const std::optional<AccountFacts> account = Account(cell);
+    if (field.rule != FieldRule::AccountRef) {
+        if (Codes(ReferencedTable(field.rule)).Contains(cell))
+            return std::nullopt;
+        return missing();
+    }
+    const AccountFacts* account = Account(cell);
     if (!account)
-        return missing;
+        return missing();
     if (field.Has(kPostable) && account->isHeader)
         return field.name + ": " + Quoted(cell) + " is a header account";
     if (field.Has(kBankAccount) && !EqualsCaseBlind(account->type, "BK"))
@@ -139,8 +208,8 @@ std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
 }
 
 std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, const FieldSpec& field,
-                                                    const std::string& cell, StoredValue& value) {
-    value = cell;
+                                                    std::string_view cell, StoredValue& value) {
+    value = std::string(cell);
     switch (field.rule) {
     case FieldRule::Text:
     case FieldRule::LineValue:
@@ -158,11 +227,15 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
         return CheckNumber(field, cell, value);
     }
     case FieldRule::Date: {
-        const std::optional<std::string> date = StoredDate(cell);
-        if (!date)
-            return field.name + " " + Quoted(cell) + " is not a date in the form " +
-                   ShortDatePattern(CurrentDateLocale());
-        value = *date;
+        // Rows come in runs of one date: the date read last is read once.
+        if (!lastDate_ || lastDate_->first != cell) {
+            const std::optional<std::string> date = StoredDate(cell);
+            if (!date)
+                return field.name + " " + Quoted(cell) + " is not a date in the form " +
+                       ShortDatePattern(CurrentDateLocale());
+            lastDate_.emplace(std::string(cell), *date);
+        }
+        value = lastDate_->second;
         return std::nullopt;
     }
     case FieldRule::Currency:
@@ -172,7 +245,7 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
     case FieldRule::Code:
         if (cell.empty())
             return "a " + std::string(kind.what) + " without a code";
-        if (Exists(kind.table, cell))
+        if (Codes(kind.table).Contains(cell))
             return "duplicate " + std::string(kind.what) + " code " + Quoted(cell);
         return std::nullopt;
     case FieldRule::AccountRef:
@@ -186,25 +259,18 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
 
 std::optional<std::string> DocumentRules::CheckUnique(const RecordKind& kind,
                                                       const std::vector<StoredValue>& values) {
-    std::string sql = "SELECT 1 FROM " + std::string(kind.table) + " WHERE ";
+    const std::optional<std::string> key = UniqueKey(UniqueValues(kind, values));
+    if (!key || !UniqueKeys(kind).Contains(*key))
+        return std::nullopt;
     std::string described;
     for (std::size_t i = 0; i < kind.uniqueTogether.size(); ++i) {
         const std::string_view name = kind.uniqueTogether[i];
-        sql += (i == 0 ? "" : " AND ") + std::string(name) + " = ?" + std::to_string(i + 1);
         described += (i == 0                                ? ""
                       : i + 1 == kind.uniqueTogether.size() ? " and "
                                                             : ", ") +
                      std::string(name) + " " +
                      Quoted(TextOf(values[static_cast<std::size_t>(kind.FieldIndex(name))]));
     }
-    Statement& query = Query(sql);
-    for (std::size_t i = 0; i < kind.uniqueTogether.size(); ++i)
-        Bind(query, static_cast<int>(i + 1),
-             values[static_cast<std::size_t>(kind.FieldIndex(kind.uniqueTogether[i]))]);
-    const bool found = query.Step();
-    query.Reset();
-    if (!found)
-        return std::nullopt;
     return "another " + std::string(kind.what) + " has " + described;
 }
 

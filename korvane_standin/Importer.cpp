@@ -10,13 +10,27 @@
 namespace kv::standin {
 namespace {
 
-std::vector<std::string> DataLines(std::string_view data) {
-    std::vector<std::string> lines;
-    for (std::string line : Split(data, "\n")) {
-        if (line.ends_with('\r'))
-            line.pop_back();
-        lines.push_back(std::move(line));
+// The parts of the text between separators, as views into it; an empty text is one empty part.
+void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& parts) {
+    parts.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return;
+        }
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
+}
+
+// The lines of the data, each without its line end; views into data.
+std::vector<std::string_view> DataLines(std::string_view data) {
+    std::vector<std::string_view> lines;
+    SplitInto(data, '\n', lines);
+    for (std::string_view& line : lines)
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
     return lines;
 }
 
@@ -92,7 +106,7 @@ class RowImport {
         : kind_(*map.kind), map_(map), header_(std::move(header)), cells_(std::move(cells)),
           rules_(document), insert_(document.Handle(), InsertSql()) {}
 
-    void Row(std::size_t number, const std::string& line, ImportOutcome& outcome);
+    void Row(std::size_t number, std::string_view line, ImportOutcome& outcome);
     void CheckBalances(ImportOutcome& outcome) const;
 
   private:
@@ -112,9 +126,10 @@ class RowImport {
     std::vector<FieldCell> cells_;
     DocumentRules rules_;
     Statement insert_;
-    std::vector<std::string> texts_;   // the cell each field read in the row in hand
-    std::vector<std::size_t> columns_; // and where it stood; none for a field left out
-    std::vector<StoredValue> values_;  // what the document keeps of them
+    std::vector<std::string_view> row_;   // the cells of the row in hand
+    std::vector<std::string_view> texts_; // the cell each field read in it
+    std::vector<std::size_t> columns_;    // and where it stood; none for a field left out
+    std::vector<StoredValue> values_;     // what the document keeps of them
     std::map<std::string, Balance> balances_;
     std::vector<const Balance*> entries_; // in the order the rows start them
 };
@@ -135,8 +150,9 @@ std::string RowImport::Where(std::size_t number, std::size_t cell) const {
     return where + ": ";
 }
 
-void RowImport::Row(std::size_t number, const std::string& line, ImportOutcome& outcome) {
-    const std::vector<std::string> row = Split(line, "\t");
+void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& outcome) {
+    SplitInto(line, '\t', row_);
+    const std::vector<std::string_view>& row = row_;
     if (row.size() < map_.minCells || row.size() > map_.maxCells) {
         const std::string wanted =
             std::to_string(map_.minCells) +
@@ -147,7 +163,7 @@ void RowImport::Row(std::size_t number, const std::string& line, ImportOutcome& 
         return;
     }
     const std::size_t noColumn = map_.maxCells;
-    texts_.assign(kind_.fields.size(), std::string());
+    texts_.assign(kind_.fields.size(), std::string_view());
     columns_.assign(kind_.fields.size(), noColumn);
     values_.assign(kind_.fields.size(), std::monostate{});
     std::vector<bool> read(row.size(), false);
@@ -180,6 +196,7 @@ void RowImport::Row(std::size_t number, const std::string& line, ImportOutcome& 
     for (std::size_t f = 0; f < kind_.fields.size(); ++f)
         Bind(insert_, static_cast<int>(f + 1), values_[f]);
     insert_.Run();
+    rules_.Stored(kind_, values_);
     ++outcome.rows;
 }
 
@@ -259,7 +276,7 @@ void RowImport::CheckBalances(ImportOutcome& outcome) const {
 
 ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_view data) {
     ImportOutcome outcome;
-    const std::vector<std::string> lines = DataLines(data);
+    const std::vector<std::string_view> lines = DataLines(data);
     std::size_t first = 0;
     std::vector<std::string> header;
     if (map.hasHeader) {

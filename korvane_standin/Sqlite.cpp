@@ -28,6 +28,13 @@ Statement& Statement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::BindKept(int index, std::string_view text) {
+    if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC) != SQLITE_OK)
+        Fail(db_, "bind");
+    return *this;
+}
+
 Statement& Statement::Bind(int index, double value) {
     if (sqlite3_bind_double(statement_, index, value) != SQLITE_OK)
         Fail(db_, "bind");
@@ -67,11 +74,19 @@ void Statement::Reset() {
 }
 
 std::string Statement::Text(int column) const {
+    return std::string(TextView(column));
+}
+
+std::string_view Statement::TextView(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
-    return text == nullptr
-               ? std::string()
-               : std::string(reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return text == nullptr ? std::string_view()
+                           : std::string_view(reinterpret_cast<const char*>(text),
+                                              static_cast<std::size_t>(
+                                                  sqlite3_column_bytes(statement_, column)));
+}
+
+bool Statement::IsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
 double Statement::Real(int column) const {
@@ -83,7 +98,9 @@ std::int64_t Statement::Integer(int column) const {
 }
 
 Database::Database(const std::string& path, bool create) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // The stand-in uses a connection from one thread only: no locking inside SQLite.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);

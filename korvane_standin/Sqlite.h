@@ -27,6 +27,8 @@ class Statement {
 
     // Parameters count from 1.
     Statement& Bind(int index, std::string_view text);
+    // The same without a copy: the text must stay as it is until the statement has run.
+    Statement& BindKept(int index, std::string_view text);
     Statement& Bind(int index, double value);
     Statement& Bind(int index, std::int64_t value);
     Statement& BindNull(int index);
@@ -36,6 +38,9 @@ class Statement {
     void Run();
     void Reset();
     std::string Text(int column) const;
+    // The same as a view, valid until the next step.
+    std::string_view TextView(int column) const;
+    bool IsNull(int column) const;
     double Real(int column) const;
     std::int64_t Integer(int column) const;
 

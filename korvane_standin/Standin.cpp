@@ -1,6 +1,8 @@
 #include "korvane_standin/Standin.h"
 
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "korvane_standin/Expression.h"
@@ -64,16 +66,31 @@ std::filesystem::path AbsolutePath(const EventItem& file) {
     return path;
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
+// A file's bytes, read in one go into memory that is not cleared first: an
+// import file of a large company runs to tens of megabytes.
+class FileBytes {
+  public:
+    explicit FileBytes(const std::filesystem::path& path);
+    std::string_view View() const { return {bytes_.get(), size_}; }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+FileBytes::FileBytes(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw Refusal{kErrFileNotFound, "no file at " + path.string()};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (in) {
+        size_ = static_cast<std::size_t>(in.tellg());
+        bytes_ = std::make_unique_for_overwrite<char[]>(size_);
+        in.seekg(0);
+        in.read(bytes_.get(), static_cast<std::streamsize>(size_));
+    }
     if (!in)
         throw Refusal{kErrFileNotFound, "cannot read " + path.string()};
-    return text.str();
 }
 
 std::string WithoutMapExtension(std::string_view mapName) {
@@ -179,10 +196,10 @@ std::string Standin::Import(const EventRequest& request) {
     const EventItem* source = ItemOf(request, kDirectObject);
     if (source == nullptr || source->kind == EventItem::Kind::Boolean)
         throw Refusal{kErrBadParameters, "nothing to import"};
-    std::string data = source->text;
+    std::optional<FileBytes> file;
     if (source->kind == EventItem::Kind::File) {
         try {
-            data = ReadWholeFile(AbsolutePath(*source));
+            file.emplace(AbsolutePath(*source));
         } catch (const Refusal& refusal) {
             RejectImport(refusal.error, {refusal.why});
         }
@@ -201,7 +218,7 @@ std::string Standin::Import(const EventRequest& request) {
         try {
             if (mapName.starts_with(":/") || !IsPlainFileName(mapName))
                 throw MapError("no import map is named " + mapName);
-            map = ParseImportMap(ReadWholeFile(file));
+            map = ParseImportMap(FileBytes(file).View());
         } catch (const Refusal&) {
             RejectImport(kErrBadMap, {"Import map " + mapName + " not found"});
         } catch (const MapError& error) {
@@ -211,7 +228,7 @@ std::string Standin::Import(const EventRequest& request) {
 
     ImportOutcome outcome;
     try {
-        outcome = ImportRows(document_->Data(), map, data);
+        outcome = ImportRows(document_->Data(), map, file ? file->View() : source->text);
     } catch (const SqlError& error) {
         RejectImport(kErrImportRejected,
                      {std::string("The rows could not be stored: ") + error.what()});

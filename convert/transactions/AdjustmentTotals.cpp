@@ -22,14 +22,19 @@ double SignedAdjustment(double amount, const std::string& type) {
     return EqualsCaseBlind(type, "CR") ? -amount : amount;
 }
 
+std::uint32_t PendingAdjustments::TextNumber(const std::string& text) {
+    return static_cast<std::uint32_t>(texts_.TryAdd(text, {}).first);
+}
+
 void PendingAdjustments::Add(const Date& date, const std::string& account, double amount,
                              const std::string& type) {
-    entries_.push_back({date, account, amount, type});
+    entries_.push_back({date.JulianDay(), amount, TextNumber(account), TextNumber(type)});
 }
 
 void PendingAdjustments::AddTo(App& app) const {
     for (const Entry& entry : entries_)
-        app.AdjustmentLog(entry.date, entry.account, entry.amount, entry.type);
+        app.AdjustmentLog(Date::FromJulianDay(entry.julianDay), texts_.Key(entry.account),
+                          entry.amount, texts_.Key(entry.type));
 }
 
 } // namespace kv::transactions

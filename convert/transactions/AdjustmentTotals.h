@@ -3,10 +3,13 @@
 // is still due moves an amount that the last step of the run balances with a
 // journal at the month's end. Totals are kept per month end, account and kind.
 
+#include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/Date.h"
+#include "platform/OrderedDict.h"
 
 namespace kv {
 class App;
@@ -31,13 +34,19 @@ class PendingAdjustments {
     void AddTo(App& app) const;
 
   private:
+    // Only the day of the date counts (its month end); the account and the
+    // type are numbers of the texts kept once each: millions of invoices name
+    // a handful of them.
     struct Entry {
-        Date date;
-        std::string account;
+        std::int64_t julianDay;
         double amount;
-        std::string type;
+        std::uint32_t account;
+        std::uint32_t type;
     };
+    std::uint32_t TextNumber(const std::string& text);
+
     std::vector<Entry> entries_;
+    OrderedDict<std::monostate> texts_; // a text's number is its position
 };
 
 } // namespace kv::transactions

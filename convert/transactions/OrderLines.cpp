@@ -66,8 +66,15 @@ bool WriteOrderLines(RunLog& log, MYOBTable& iline, const DocumentLineFields& fi
                      LineDescriptions& descriptions, const OrderIndexes& indexes,
                      KorvaneApplication& korvane, ImportFile& file) {
     bool accountLineWritten = false;
+    // A document's lines follow each other: one look-up serves them all.
+    std::optional<std::string> parent;
+    const std::string* document = nullptr;
     while (iline.ReadRecord(true, -1)) {
-        const std::string* document = indexes.OrdersIDX.Find(fields.parent->FieldValue());
+        const std::string& parentRef = fields.parent->FieldValue();
+        if (parent != parentRef) {
+            parent = parentRef;
+            document = indexes.OrdersIDX.Find(parentRef);
+        }
         if (!document)
             continue; // a line of an invoice
         const LineKind kind = KindOfLine(fields);

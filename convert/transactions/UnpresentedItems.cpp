@@ -77,14 +77,15 @@ PendingAdjustments WriteUnpresentedItems(RunLog& log, const BankItemTables& tabl
                                          const BankItemSettings& settings, ImportFile& file) {
     PendingAdjustments written;
     while (tables.ctran.ReadRecord(true, -1)) {
+        // Most transactions are reconciled: they are passed over before their date is made.
+        const std::string& kind = fields.deposit->FieldValue();
+        if (kind == "0" || fields.reconciled->FieldValue() != "0")
+            continue;
         // Days are compared: a MYOB date carries the time of day it was read at.
         const Date stored = fields.date->MYOBDate();
         if (settings.cutOff && stored.JulianDay() < settings.cutOff->JulianDay())
             continue;
         const Date date = DateUpTo(stored, settings.lastValidDate);
-        const std::string& kind = fields.deposit->FieldValue();
-        if (kind == "0" || fields.reconciled->FieldValue() != "0")
-            continue;
 
         const std::string& reference = fields.reference->FieldValue();
         const std::string* contra = settings.accountIDX.Find(fields.account->FieldValue());

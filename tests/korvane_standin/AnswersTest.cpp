@@ -85,6 +85,10 @@ TEST_F(Answers, LookupAnswersAccountCodesAndProductAccounts) {
     EXPECT_EQ(Eval("Lookup(`WIDGET`, `Product.COGAcct`)").directObject, "55000");
     EXPECT_EQ(Eval("Lookup(`WIDGET`, `Product.SalesAcct`)").directObject, "");
     EXPECT_EQ(Eval("Lookup(`NOSUCH`, `Product.StockAcct`)").directObject, "");
+
+    // An answer given before an import does not outlive it.
+    ASSERT_EQ(ImportText("NOSUCH\t55000\t11200", "ProductXfer.impo").error, 0);
+    EXPECT_EQ(Eval("Lookup(`NOSUCH`, `Product.StockAcct`)").directObject, "11200");
 }
 
 TEST_F(Answers, LookupFindsAJournalLineByItsMemo) {

@@ -256,6 +256,12 @@ myobw::Table AutoTable(const Company& company);
 myobw::Record CardRecord(const Card& card);
 myobw::Record AddressRecord(const Address& address);
 myobw::Record AlphaTableRecord(const AlphaRecord& alpha, int stringFields);
+myobw::Record BankItemRecord(const BankItem& item);
+myobw::Record MemoRecord(const Memo& memo);
+myobw::Record InvoiceRecord(const Invoice& invoice);
+myobw::Record CurrencyTagRecord(const CurrencyTag& tag);
+// lineNumber: the line's Line_Number.
+myobw::Record InvoiceLineRecord(const InvoiceLine& line, std::int64_t lineNumber);
 
 // The account table's history fields: Pre_Activity, Activity<year><month> for
 // years 0 to lastHistoryYear and months 0 to 12 (the thirteenth holds the

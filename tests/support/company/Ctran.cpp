@@ -5,6 +5,12 @@ namespace kv::test {
 using myobw::Field;
 using myobw::Record;
 
+Record BankItemRecord(const BankItem& item) {
+    return Record{item.id,         item.reference, item.account, item.card,       item.memo,
+                  item.date,       item.amount,    item.kind,    item.reconciled, item.currency,
+                  std::int64_t{0}, item.period,    item.year,    std::int64_t{0}};
+}
+
 myobw::Table CtranTable(const Company& company) {
     myobw::Table table;
     table.name = "ctran";
@@ -16,10 +22,7 @@ myobw::Table CtranTable(const Company& company) {
                     // The reader never decodes a table's last field: no step reads it.
                     Field::Date("Last_Modified")};
     for (const BankItem& item : company.bankItems)
-        table.records.push_back(Record{item.id, item.reference, item.account, item.card, item.memo,
-                                       item.date, item.amount, item.kind, item.reconciled,
-                                       item.currency, std::int64_t{0}, item.period, item.year,
-                                       std::int64_t{0}});
+        table.records.push_back(BankItemRecord(item));
     return table;
 }
 

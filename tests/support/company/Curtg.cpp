@@ -5,6 +5,10 @@ namespace kv::test {
 using myobw::Field;
 using myobw::Record;
 
+Record CurrencyTagRecord(const CurrencyTag& tag) {
+    return Record{tag.id, tag.currency, tag.exchangeRate, std::int64_t{0}};
+}
+
 myobw::Table CurtgTable(const Company& company) {
     myobw::Table table;
     table.name = "curtg";
@@ -13,7 +17,7 @@ myobw::Table CurtgTable(const Company& company) {
                     // The reader never decodes a table's last field: no step reads this one.
                     Field::Date("Rate_Date")};
     for (const CurrencyTag& tag : company.currencyTags)
-        table.records.push_back(Record{tag.id, tag.currency, tag.exchangeRate, std::int64_t{0}});
+        table.records.push_back(CurrencyTagRecord(tag));
     return table;
 }
 

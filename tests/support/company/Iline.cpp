@@ -5,6 +5,13 @@ namespace kv::test {
 using myobw::Field;
 using myobw::Record;
 
+Record InvoiceLineRecord(const InvoiceLine& line, std::int64_t lineNumber) {
+    return Record{
+        line.id,          line.parent,           lineNumber,     line.item,     line.account,
+        line.quantity,    line.quantityReceived, line.price,     line.discount, line.amount,
+        line.description, line.taxCode,          std::int64_t{0}};
+}
+
 myobw::Table IlineTable(const Company& company) {
     myobw::Table table;
     table.name = "iline";
@@ -18,10 +25,7 @@ myobw::Table IlineTable(const Company& company) {
                     Field::Date("Last_Modified")};
     std::int64_t lineNumber = 0;
     for (const InvoiceLine& line : company.invoiceLines)
-        table.records.push_back(Record{line.id, line.parent, ++lineNumber, line.item, line.account,
-                                       line.quantity, line.quantityReceived, line.price,
-                                       line.discount, line.amount, line.description, line.taxCode,
-                                       std::int64_t{0}});
+        table.records.push_back(InvoiceLineRecord(line, ++lineNumber));
     return table;
 }
 

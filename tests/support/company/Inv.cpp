@@ -5,6 +5,13 @@ namespace kv::test {
 using myobw::Field;
 using myobw::Record;
 
+Record InvoiceRecord(const Invoice& invoice) {
+    return Record{invoice.id,     invoice.number, invoice.card,        invoice.type,
+                  invoice.status, invoice.date,   invoice.theirNumber, invoice.originalAmount,
+                  invoice.taxes,  invoice.paid,   invoice.totalDue,    invoice.currencyTag,
+                  std::string()};
+}
+
 myobw::Table InvTable(const Company& company) {
     myobw::Table table;
     table.name = "inv";
@@ -16,10 +23,7 @@ myobw::Table InvTable(const Company& company) {
                     // The reader never decodes a table's last field: no step reads this one.
                     Field::Text("Comment", 255)};
     for (const Invoice& invoice : company.invoices)
-        table.records.push_back(Record{invoice.id, invoice.number, invoice.card, invoice.type,
-                                       invoice.status, invoice.date, invoice.theirNumber,
-                                       invoice.originalAmount, invoice.taxes, invoice.paid,
-                                       invoice.totalDue, invoice.currencyTag, std::string()});
+        table.records.push_back(InvoiceRecord(invoice));
     return table;
 }
 

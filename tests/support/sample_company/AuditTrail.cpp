@@ -1,5 +1,6 @@
 // The audit trail: the one table that grows large, made record by record on
 // demand so a file of hundreds of megabytes never sits in memory.
+#include "Generated.h"
 #include "SampleCompany.h"
 
 #include <array>
@@ -9,14 +10,6 @@ namespace sample {
 namespace {
 
 using myobw::Field;
-
-// The same pseudo-random number for the same record every time it is made.
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 const std::array<const char*, 8> kMemos = {
     "Sale; Cash customer",         "Purchase; Hardware supplies",

@@ -1,23 +1,14 @@
 // Cards made record by record on demand for the large file: each card with
 // an address (every other one with a second), notes on every other card, and
 // one prefix shared by over a thousand cards.
+#include "Generated.h"
 #include "SampleCompany.h"
 
-#include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
 
 namespace sample {
 namespace {
-
-// The same pseudo-random number for the same record every time it is made.
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 const std::array<const char*, 8> kEndings = {"wick", "ton",  "ley",       "field",
                                              "more", "dale", "\xC3\xA9s", "stone"};
@@ -32,20 +23,6 @@ const std::array<const char*, 4> kNotes = {
 
 // Every 997th card is one of the Smiths: over 1,000 of one prefix in a million.
 constexpr std::uint64_t kSmithEvery = 997;
-
-std::int64_t LastID(const myobw::Table& table) {
-    std::int64_t last = 0;
-    for (const myobw::Record& record : table.records)
-        last = std::max(last, std::get<std::int64_t>(record.values.at(0)));
-    return last;
-}
-
-myobw::Table& TableNamed(myobw::FileSpec& spec, const std::string& name) {
-    for (myobw::Table& table : spec.tables)
-        if (table.name == name)
-            return table;
-    throw std::runtime_error("the sample company has no " + name + " table");
-}
 
 std::string CardName(std::uint64_t i, std::uint64_t r) {
     if (i % kSmithEvery == 0)
@@ -87,8 +64,8 @@ void AddGeneratedCards(myobw::FileSpec& spec, std::uint64_t cards) {
     myobw::Table& cardTable = TableNamed(spec, "cards");
     myobw::Table& addrTable = TableNamed(spec, "addr");
     myobw::Table& alphaTable = TableNamed(spec, "alpha");
-    const std::int64_t cardBase = LastID(cardTable), addrBase = LastID(addrTable),
-                       alphaBase = LastID(alphaTable);
+    const std::int64_t cardBase = LastListedID(cardTable), addrBase = LastListedID(addrTable),
+                       alphaBase = LastListedID(alphaTable);
 
     cardTable.generatedCount = cards;
     cardTable.generate = [=](std::uint64_t i, myobw::Record& out) {

@@ -36,10 +36,9 @@ constexpr std::int64_t kInterestReceived = 37; // other income
 constexpr std::int64_t kHammer = 1, kClawHammer = 2, kSaw = 3, kInstallation = 7;
 constexpr std::int64_t kStarterKit = 9, kAssembly = 12;
 
-// Record IDs of the parts: the repeated bolts, the stocked parts and the
-// generated items of large files.
+// Record IDs of the parts: the repeated bolts and the generated items of large
+// files (the stocked parts are in SampleCompany.h).
 constexpr std::int64_t kFirstBolt = 101, kBolts = 101;
-constexpr std::int64_t kFirstPart = 1001, kParts = 1000;
 constexpr std::int64_t kFirstGenerated = 10001;
 
 std::vector<Item> HandMadeItems() {
@@ -272,14 +271,14 @@ void AddItemRecords(Company& company, const Options& options) {
     company.items = HandMadeItems();
     for (Item& bolt : Bolts())
         company.items.push_back(std::move(bolt));
-    for (std::int64_t n = 1; n <= kParts; ++n)
-        company.items.push_back(Part(kFirstPart + n - 1, n));
+    for (std::int64_t n = 1; n <= kStockedParts; ++n)
+        company.items.push_back(Part(kFirstStockedPart + n - 1, n));
     company.buildComponents = BuildComponents();
 
     company.generatedItems = options.generatedItems;
     company.makeItem = [](std::uint64_t i) {
         const auto n = static_cast<std::int64_t>(i);
-        Item item = Part(kFirstGenerated + n, kParts + 1 + n);
+        Item item = Part(kFirstGenerated + n, kStockedParts + 1 + n);
         item.number = GeneratedNumber(n);
         return item;
     };

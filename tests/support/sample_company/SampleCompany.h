@@ -43,6 +43,10 @@ constexpr std::int64_t kSupplierCard = 2, kSecondSupplierCard = 18, kCustomerCar
 // only bought (no income account: it cannot be sold on an order).
 constexpr std::int64_t kStockedItem = 1, kBoughtItem = 6, kSoldItem = 4, kOtherBoughtItem = 15;
 
+// items record IDs of the stocked parts: sold, bought and in stock, each with
+// the sample's first income, cost-of-sales and stock accounts.
+constexpr std::int64_t kFirstStockedPart = 1001, kStockedParts = 1000;
+
 // inv record IDs of the quotes and orders (Invoices.cpp) whose lines the sample
 // holds, and of an outstanding sale.
 constexpr std::int64_t kSalesQuote = 17, kSalesOrder = 18, kPurchaseQuote = 19, kPurchaseOrder = 20,

@@ -114,13 +114,105 @@ Implied ImpliedBy(const test::Company& company) {
     return implied;
 }
 
+// The document holds every record the sample implies.
+void ExpectWhatTheSampleImplies(test::KorvaneDocument& document, const Implied& implied) {
+    EXPECT_EQ(document.Count("card"), implied.cards);
+    EXPECT_EQ(document.Count("product"), implied.products);
+    EXPECT_EQ(document.Count("build_component"), implied.buildComponents);
+    EXPECT_EQ(document.Count("bank_item"), implied.bankItems);
+    EXPECT_EQ(document.Count("invoice"), implied.outstandingInvoices);
+    // One line of the sales order is the one the log names as ignored.
+    EXPECT_EQ(document.Count("order_line"), implied.documentLines - 1);
+    // Each stock journal: the items' lines and one StockAdj line that balances them.
+    const Rows stockJournals = document.Query(
+        "SELECT ref, SUM(product <> 'StockAdj'), SUM(product = 'StockAdj'), SUM(value_cents) "
+        "FROM stock_line GROUP BY ref ORDER BY ref");
+    int stockLines = 0;
+    for (const auto& journal : stockJournals) {
+        stockLines += std::stoi(journal.at(1));
+        EXPECT_EQ(journal.at(2), "1") << "stock journal " << journal.at(0);
+        EXPECT_EQ(journal.at(3), "0") << "stock journal " << journal.at(0);
+    }
+    EXPECT_EQ(stockLines, implied.stockedItems);
+}
+
+// Every journal balances, and so do the books.
+void ExpectBalanced(test::KorvaneDocument& document) {
+    EXPECT_EQ(document.Query("SELECT date, memo, SUM(amount_cents) FROM journal_line "
+                             "GROUP BY date, memo HAVING SUM(amount_cents) <> 0"),
+              Rows{});
+    EXPECT_EQ(document.Query("SELECT SUM(balance_cents) FROM account_balance"), Rows{{"0"}});
+    EXPECT_EQ(document.Query("SELECT COUNT(*) FROM posting "
+                             "WHERE account NOT IN (SELECT code FROM account)"),
+              Rows{{"0"}});
+}
+
+// A few values checked by hand against the sample.
+void ExpectValuesCheckedByHand(test::KorvaneDocument& document) {
+    EXPECT_EQ(document.Query("SELECT name, customer, supplier, addr1_street3, notes, currency "
+                             "FROM card WHERE code IN ('ABS000', 'HAR000') ORDER BY code"),
+              (Rows{{"A.B. Smith & Co", "2", "0", "Rear entrance",
+                     "Account on 30 days.;Call Ann before delivery", "AUD"},
+                    {"Harbour View Caf\xC3\xA9", "2", "2", "Rear entrance Dock 3", "Prefers email",
+                     ""}}));
+    // The hammer's supplier is card 2, the supplier Absolute Audio.
+    EXPECT_EQ(document.Query("SELECT p.cog_acct, p.sales_acct, p.stock_acct, c.name "
+                             "FROM product p JOIN card c ON c.code = p.supplier "
+                             "WHERE p.code = 'HW-100'"),
+              (Rows{{"55100", "44100", "11300", "Absolute Audio"}}));
+    EXPECT_EQ(document.Query("SELECT quantity, unit_value, value_cents FROM stock_line "
+                             "WHERE product = 'HW-100'"),
+              (Rows{{"40.0", "12.4", "49600"}}));
+    // Tax still due on a partly paid sale: 20.00 of 220.00, 120.00 due.
+    EXPECT_EQ(
+        document.Query("SELECT i.type, c.name, i.outstanding_cents, i.tax_cents, "
+                       "i.description FROM invoice i JOIN card c ON c.code = i.card "
+                       "WHERE our_ref IN ('00000102', '00000104', 'B-2002') ORDER BY our_ref"),
+        (Rows{{"DI", "Smith Ltd", "12000", "1091", "Invoice Amt: 220.00"},
+              {"DI", "\xC3\x89lodie C\xC3\xB4t\xC3\xA9 Design", "8000", "0",
+               "Invoice Amt: 80.00EUR@.66"},
+              {"CI", "@home Furnishings", "-27500", "-2500", "Invoice Amt: -550.00NZD@1.10"}}));
+    // Five ordered, two received: three still to deliver at 49.95 less 5 %.
+    EXPECT_EQ(document.Query("SELECT type, quantity, product, account, price_cents, discount, "
+                             "line_desc FROM order_line WHERE our_ref = '00000121' "
+                             "AND product = 'HW-100'"),
+              (Rows{{"SO", "3.0", "HW-100", "44100", "4995", "5.0", "Widgets, blue"}}));
+    // The large deposit, and the payment dated 2031 moved to the last date converted.
+    EXPECT_EQ(document.Query("SELECT type, date, account, amount_cents, to_from FROM bank_item "
+                             "WHERE our_ref IN ('CHQ1010', 'CHQ1015') ORDER BY our_ref"),
+              (Rows{{"CR", "2011-09-02", "11110", "125000000", "Northwind Holdings Pty Ltd"},
+                    {"CP", "2011-11-15", "11110", "6000", "Bayside Property Management"}}));
+    // The month-end adjustments, each against SETUP or a tax control account
+    // (the journal checks above show they balance): unpresented items add
+    // payments back to and take deposits off their bank account, outstanding
+    // invoices take the tax still due off receivables and payables.
+    EXPECT_EQ(document.Query("SELECT date, account, amount_cents FROM journal_line "
+                             "WHERE memo = 'Adj on Outstanding Transactions' "
+                             "AND account NOT IN ('SETUP', 'GSTREC', 'GSTPAID') ORDER BY rowid"),
+              (Rows{
+                  {"2009-08-31", "11110", "7500"},   // an old cheque of 75.00
+                  {"2011-05-31", "11200", "-2091"},  // sales tax due: 10.00 + 20.00 * 120 / 220
+                  {"2011-05-31", "22100", "-3000"},  // purchase tax due: 30.00
+                  {"2011-06-30", "11120", "-31040"}, // a deposit of 310.40
+                  {"2011-06-30", "11200", "-1805"},  // 5.50 + 0.05 + 4.00 + 7.00 + 1.50
+                  {"2011-06-30", "22100", "-3100"},  // 50.00 * 275 / 550 + 6.00
+                  {"2011-07-31", "11110", "180000"}, // the rent; savings' 500.00 out and in cancel
+                  {"2011-08-31", "11110", "5"},      // a fee; savings' 0.004 is under a cent
+                  {"2011-09-30", "11110", "-124654322"}, // 1,250,000.00 in, 3,456.78 out
+                  {"2011-09-30", "11130", "-82050"},     // the US dollar deposit
+                  {"2011-10-31", "22400", "12995"},      // the card payment
+                  {"2011-11-30", "11110", "6000"},       // the payment dated 2031
+                  {"2011-11-30", "11200", "-300"},       // the sale dated 2099
+              }));
+}
+
 class EndToEndTest : public ::testing::Test {
   protected:
     EndToEndTest() : app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
         setenv("KORVANE_SOCKET", standin.SocketPath().c_str(), 1);
         // The sample's financial year ends on 30 June 2011; the run happens in
-        // the November after, so the year popup offers 2011 first.
+        // the November after, so the year popup stands at 2011.
         services.now = Date{2011, 11, 15, 10, 30, 0};
         sampleFile = standin.Folder() / "Sample Company.myo";
         myobw::WriteFile(sample::SampleCompany(), sampleFile);
@@ -202,77 +294,12 @@ TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
     EXPECT_EQ(FileBytes(sampleFile), myobBytes) << "the MYOB file changed";
 
     ASSERT_TRUE(fs::exists(Document()));
-    const Implied implied = ImpliedBy(sample::SampleCompanyRecords());
-    test::KorvaneDocument document(Document());
-    EXPECT_EQ(document.Count("card"), implied.cards);
-    EXPECT_EQ(document.Count("product"), implied.products);
-    EXPECT_EQ(document.Count("build_component"), implied.buildComponents);
-    EXPECT_EQ(document.Count("bank_item"), implied.bankItems);
-    EXPECT_EQ(document.Count("invoice"), implied.outstandingInvoices);
-    // One line of the sales order is the one the log names as ignored.
-    EXPECT_EQ(document.Count("order_line"), implied.documentLines - 1);
-    // Each stock journal: the items' lines and one StockAdj line that balances them.
-    const Rows stockJournals = document.Query(
-        "SELECT ref, SUM(product <> 'StockAdj'), SUM(product = 'StockAdj'), SUM(value_cents) "
-        "FROM stock_line GROUP BY ref ORDER BY ref");
-    int stockLines = 0;
-    for (const auto& journal : stockJournals) {
-        stockLines += std::stoi(journal.at(1));
-        EXPECT_EQ(journal.at(2), "1") << "stock journal " << journal.at(0);
-        EXPECT_EQ(journal.at(3), "0") << "stock journal " << journal.at(0);
+    {
+        test::KorvaneDocument document(Document());
+        ExpectWhatTheSampleImplies(document, ImpliedBy(sample::SampleCompanyRecords()));
+        ExpectBalanced(document);
+        ExpectValuesCheckedByHand(document);
     }
-    EXPECT_EQ(stockLines, implied.stockedItems);
-
-    // Every journal balances; so do the books.
-    EXPECT_EQ(document.Query("SELECT date, memo, SUM(amount_cents) FROM journal_line "
-                             "GROUP BY date, memo HAVING SUM(amount_cents) <> 0"),
-              Rows{});
-    EXPECT_EQ(document.Query("SELECT SUM(balance_cents) FROM account_balance"), Rows{{"0"}});
-    EXPECT_EQ(document.Query("SELECT COUNT(*) FROM posting "
-                             "WHERE account NOT IN (SELECT code FROM account)"),
-              Rows{{"0"}});
-
-    // A few values checked by hand against the sample.
-    EXPECT_EQ(document.Query("SELECT name, customer, supplier, addr1_street3, notes, currency "
-                             "FROM card WHERE code IN ('ABS000', 'HAR000') ORDER BY code"),
-              (Rows{{"A.B. Smith & Co", "2", "0", "Rear entrance",
-                     "Account on 30 days.;Call Ann before delivery", "AUD"},
-                    {"Harbour View Caf\xC3\xA9", "2", "2", "Rear entrance Dock 3", "Prefers email",
-                     ""}}));
-    // The hammer's supplier is card 2, the supplier Absolute Audio.
-    EXPECT_EQ(document.Query("SELECT p.cog_acct, p.sales_acct, p.stock_acct, c.name "
-                             "FROM product p JOIN card c ON c.code = p.supplier "
-                             "WHERE p.code = 'HW-100'"),
-              (Rows{{"55100", "44100", "11300", "Absolute Audio"}}));
-    EXPECT_EQ(document.Query("SELECT quantity, unit_value, value_cents FROM stock_line "
-                             "WHERE product = 'HW-100'"),
-              (Rows{{"40.0", "12.4", "49600"}}));
-    // Tax still due on a partly paid sale: 20.00 of 220.00, 120.00 due.
-    EXPECT_EQ(
-        document.Query("SELECT i.type, c.name, i.outstanding_cents, i.tax_cents, "
-                       "i.description FROM invoice i JOIN card c ON c.code = i.card "
-                       "WHERE our_ref IN ('00000102', '00000104', 'B-2002') ORDER BY our_ref"),
-        (Rows{{"DI", "Smith Ltd", "12000", "1091", "Invoice Amt: 220.00"},
-              {"DI", "\xC3\x89lodie C\xC3\xB4t\xC3\xA9 Design", "8000", "0",
-               "Invoice Amt: 80.00EUR@.66"},
-              {"CI", "@home Furnishings", "-27500", "-2500", "Invoice Amt: -550.00NZD@1.10"}}));
-    // Five ordered, two received: three still to deliver at 49.95 less 5 %.
-    EXPECT_EQ(document.Query("SELECT type, quantity, product, account, price_cents, discount, "
-                             "line_desc FROM order_line WHERE our_ref = '00000121' "
-                             "AND product = 'HW-100'"),
-              (Rows{{"SO", "3.0", "HW-100", "44100", "4995", "5.0", "Widgets, blue"}}));
-    // The large deposit, and the payment dated 2031 moved to the last date converted.
-    EXPECT_EQ(document.Query("SELECT type, date, account, amount_cents, to_from FROM bank_item "
-                             "WHERE our_ref IN ('CHQ1010', 'CHQ1015') ORDER BY our_ref"),
-              (Rows{{"CR", "2011-09-02", "11110", "125000000", "Northwind Holdings Pty Ltd"},
-                    {"CP", "2011-11-15", "11110", "6000", "Bayside Property Management"}}));
-    // May 2011: tax still due on sales 10.00 + 10.91, on purchases 30.00.
-    EXPECT_EQ(document.Query("SELECT account, amount_cents, description FROM journal_line "
-                             "WHERE date = '2011-05-31' AND memo LIKE 'Adj%' ORDER BY rowid"),
-              (Rows{{"11200", "-2091", "Adj for Tax on AR"},
-                    {"GSTREC", "2091", "Adj for Tax on AR"},
-                    {"22100", "-3000", "Adj for Tax on AP"},
-                    {"GSTPAID", "3000", "Adj for Tax on AP"}}));
 
     // A further run from the same window into a new Korvane file gives the same document.
     const std::map<std::string, Rows> first = DocumentContents(Document());

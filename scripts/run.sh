@@ -39,3 +39,4 @@ fi
 
 echo "The converted Korvane document lies beside the sample file, in $sample_folder;"
 echo "it is an SQLite file: sqlite3 \"$sample_folder/Sample Company.korvane\" '.tables'"
+echo "README.md, \"What to look at afterwards\", shows what to ask it."

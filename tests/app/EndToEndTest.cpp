@@ -1,6 +1,7 @@
-// The whole program path: the open dialog picks the sample company, "Convert
-// File" runs every step against the Korvane stand-in, and the new Korvane
-// document holds what the ledger and card steps moved.
+// The whole program as a user runs it: the open dialog picks the sample
+// company, a press of "Convert File" in the real window runs every step
+// against the Korvane stand-in, and the new Korvane document holds the whole
+// company, balanced, while the MYOB file stays as it was.
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sqlite3.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "SampleCompany.h"
 #include "StandinProcess.h"
 #include "app/App.h"
 #include "app/ui/TestWindow.h"
 #include "platform/DateText.h"
+#include "tests/convert/support/LogLines.h"
+#include "tests/convert/support/StandinStepTest.h"
 #include "tests/support/FakeServices.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
 
 // Records the status label's text each time it is painted.
 class PaintedTexts : public QObject {
@@ -42,19 +51,9 @@ class PaintedTexts : public QObject {
     QLabel& label_;
 };
 
-int CountRows(const fs::path& document, const std::string& table) {
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(document.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        std::string sql = "SELECT count(*) FROM " + table;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> ImportFilesLeft(const fs::path& folder) {
@@ -66,11 +65,155 @@ std::vector<std::string> ImportFilesLeft(const fs::path& folder) {
     return left;
 }
 
+// Every row of every table of a Korvane document, table by table.
+std::map<std::string, Rows> DocumentContents(const fs::path& document) {
+    test::KorvaneDocument db(document);
+    std::map<std::string, Rows> contents;
+    for (const auto& table : db.Query("SELECT name FROM sqlite_master WHERE type = 'table'"))
+        contents[table.at(0)] = db.Query("SELECT * FROM \"" + table.at(0) + "\" ORDER BY rowid");
+    return contents;
+}
+
+// What the sample company's description implies the document holds.
+struct Implied {
+    int cards = 0;
+    int products = 0;
+    int stockedItems = 0; // items with opening stock: one stock line each
+    int buildComponents = 0;
+    int bankItems = 0;
+    int outstandingInvoices = 0;
+    int documentLines = 0; // lines of open quotes and orders with an item or an account
+};
+
+Implied ImpliedBy(const test::Company& company) {
+    Implied implied;
+    implied.cards = static_cast<int>(company.cards.size());
+    // Every item, and the run's two pseudo items: StockAdj and Misc.
+    implied.products = static_cast<int>(company.items.size()) + 2;
+    auto isItem = [&](std::int64_t id) {
+        return std::ranges::any_of(company.items,
+                                   [&](const test::Item& item) { return item.id == id; });
+    };
+    for (const test::Item& item : company.items)
+        implied.stockedItems += item.inventoried && item.assetAccount != 0 && item.unitsInStock > 0;
+    for (const test::BuildComponent& build : company.buildComponents)
+        implied.buildComponents += isItem(build.item) && isItem(build.component);
+    for (const test::BankItem& item : company.bankItems)
+        implied.bankItems += item.kind != 0 && item.reconciled == 0;
+    auto isOpenDocument = [&](std::int64_t id) {
+        return std::ranges::any_of(company.invoices, [&](const test::Invoice& invoice) {
+            return invoice.id == id && invoice.status <= 1;
+        });
+    };
+    // Outstanding: of either open status; a document of an unknown type as a sale.
+    for (const test::Invoice& invoice : company.invoices)
+        implied.outstandingInvoices += invoice.status == 2 || invoice.status == 3;
+    for (const test::InvoiceLine& line : company.invoiceLines)
+        implied.documentLines +=
+            isOpenDocument(line.parent) && (line.item != 0 || line.account != 0);
+    return implied;
+}
+
+// The document holds every record the sample implies.
+void ExpectWhatTheSampleImplies(test::KorvaneDocument& document, const Implied& implied) {
+    EXPECT_EQ(document.Count("card"), implied.cards);
+    EXPECT_EQ(document.Count("product"), implied.products);
+    EXPECT_EQ(document.Count("build_component"), implied.buildComponents);
+    EXPECT_EQ(document.Count("bank_item"), implied.bankItems);
+    EXPECT_EQ(document.Count("invoice"), implied.outstandingInvoices);
+    // One line of the sales order is the one the log names as ignored.
+    EXPECT_EQ(document.Count("order_line"), implied.documentLines - 1);
+    // Each stock journal: the items' lines and one StockAdj line that balances them.
+    const Rows stockJournals = document.Query(
+        "SELECT ref, SUM(product <> 'StockAdj'), SUM(product = 'StockAdj'), SUM(value_cents) "
+        "FROM stock_line GROUP BY ref ORDER BY ref");
+    int stockLines = 0;
+    for (const auto& journal : stockJournals) {
+        stockLines += std::stoi(journal.at(1));
+        EXPECT_EQ(journal.at(2), "1") << "stock journal " << journal.at(0);
+        EXPECT_EQ(journal.at(3), "0") << "stock journal " << journal.at(0);
+    }
+    EXPECT_EQ(stockLines, implied.stockedItems);
+}
+
+// Every journal balances, and so do the books.
+void ExpectBalanced(test::KorvaneDocument& document) {
+    EXPECT_EQ(document.Query("SELECT date, memo, SUM(amount_cents) FROM journal_line "
+                             "GROUP BY date, memo HAVING SUM(amount_cents) <> 0"),
+              Rows{});
+    EXPECT_EQ(document.Query("SELECT SUM(balance_cents) FROM account_balance"), Rows{{"0"}});
+    EXPECT_EQ(document.Query("SELECT COUNT(*) FROM posting "
+                             "WHERE account NOT IN (SELECT code FROM account)"),
+              Rows{{"0"}});
+}
+
+// A few values checked by hand against the sample.
+void ExpectValuesCheckedByHand(test::KorvaneDocument& document) {
+    EXPECT_EQ(document.Query("SELECT name, customer, supplier, addr1_street3, notes, currency "
+                             "FROM card WHERE code IN ('ABS000', 'HAR000') ORDER BY code"),
+              (Rows{{"A.B. Smith & Co", "2", "0", "Rear entrance",
+                     "Account on 30 days.;Call Ann before delivery", "AUD"},
+                    {"Harbour View Caf\xC3\xA9", "2", "2", "Rear entrance Dock 3", "Prefers email",
+                     ""}}));
+    // The hammer's supplier is card 2, the supplier Absolute Audio.
+    EXPECT_EQ(document.Query("SELECT p.cog_acct, p.sales_acct, p.stock_acct, c.name "
+                             "FROM product p JOIN card c ON c.code = p.supplier "
+                             "WHERE p.code = 'HW-100'"),
+              (Rows{{"55100", "44100", "11300", "Absolute Audio"}}));
+    EXPECT_EQ(document.Query("SELECT quantity, unit_value, value_cents FROM stock_line "
+                             "WHERE product = 'HW-100'"),
+              (Rows{{"40.0", "12.4", "49600"}}));
+    // Tax still due on a partly paid sale: 20.00 of 220.00, 120.00 due.
+    EXPECT_EQ(
+        document.Query("SELECT i.type, c.name, i.outstanding_cents, i.tax_cents, "
+                       "i.description FROM invoice i JOIN card c ON c.code = i.card "
+                       "WHERE our_ref IN ('00000102', '00000104', 'B-2002') ORDER BY our_ref"),
+        (Rows{{"DI", "Smith Ltd", "12000", "1091", "Invoice Amt: 220.00"},
+              {"DI", "\xC3\x89lodie C\xC3\xB4t\xC3\xA9 Design", "8000", "0",
+               "Invoice Amt: 80.00EUR@.66"},
+              {"CI", "@home Furnishings", "-27500", "-2500", "Invoice Amt: -550.00NZD@1.10"}}));
+    // Five ordered, two received: three still to deliver at 49.95 less 5 %.
+    EXPECT_EQ(document.Query("SELECT type, quantity, product, account, price_cents, discount, "
+                             "line_desc FROM order_line WHERE our_ref = '00000121' "
+                             "AND product = 'HW-100'"),
+              (Rows{{"SO", "3.0", "HW-100", "44100", "4995", "5.0", "Widgets, blue"}}));
+    // The large deposit, and the payment dated 2031 moved to the last date converted.
+    EXPECT_EQ(document.Query("SELECT type, date, account, amount_cents, to_from FROM bank_item "
+                             "WHERE our_ref IN ('CHQ1010', 'CHQ1015') ORDER BY our_ref"),
+              (Rows{{"CR", "2011-09-02", "11110", "125000000", "Northwind Holdings Pty Ltd"},
+                    {"CP", "2011-11-15", "11110", "6000", "Bayside Property Management"}}));
+    // The month-end adjustments, each against SETUP or a tax control account
+    // (the journal checks above show they balance): unpresented items add
+    // payments back to and take deposits off their bank account, outstanding
+    // invoices take the tax still due off receivables and payables.
+    EXPECT_EQ(document.Query("SELECT date, account, amount_cents FROM journal_line "
+                             "WHERE memo = 'Adj on Outstanding Transactions' "
+                             "AND account NOT IN ('SETUP', 'GSTREC', 'GSTPAID') ORDER BY rowid"),
+              (Rows{
+                  {"2009-08-31", "11110", "7500"},   // an old cheque of 75.00
+                  {"2011-05-31", "11200", "-2091"},  // sales tax due: 10.00 + 20.00 * 120 / 220
+                  {"2011-05-31", "22100", "-3000"},  // purchase tax due: 30.00
+                  {"2011-06-30", "11120", "-31040"}, // a deposit of 310.40
+                  {"2011-06-30", "11200", "-1805"},  // 5.50 + 0.05 + 4.00 + 7.00 + 1.50
+                  {"2011-06-30", "22100", "-3100"},  // 50.00 * 275 / 550 + 6.00
+                  {"2011-07-31", "11110", "180000"}, // the rent; savings' 500.00 out and in cancel
+                  {"2011-08-31", "11110", "5"},      // a fee; savings' 0.004 is under a cent
+                  {"2011-09-30", "11110", "-124654322"}, // 1,250,000.00 in, 3,456.78 out
+                  {"2011-09-30", "11130", "-82050"},     // the US dollar deposit
+                  {"2011-10-31", "22400", "12995"},      // the card payment
+                  {"2011-11-30", "11110", "6000"},       // the payment dated 2031
+                  {"2011-11-30", "11200", "-300"},       // the sale dated 2099
+              }));
+}
+
 class EndToEndTest : public ::testing::Test {
   protected:
     EndToEndTest() : app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
         setenv("KORVANE_SOCKET", standin.SocketPath().c_str(), 1);
+        // The sample's financial year ends on 30 June 2011; the run happens in
+        // the November after, so the year popup stands at 2011.
+        services.now = Date{2011, 11, 15, 10, 30, 0};
         sampleFile = standin.Folder() / "Sample Company.myo";
         myobw::WriteFile(sample::SampleCompany(), sampleFile);
         services.chosenFile = sampleFile.string();
@@ -78,13 +221,43 @@ class EndToEndTest : public ::testing::Test {
     }
     ~EndToEndTest() override { unsetenv("KORVANE_SOCKET"); }
 
+    fs::path Document() const { return standin.Folder() / "Sample Company.korvane"; }
+
     test::StandinProcess standin;
     test::FakeServices services;
     App app;
     fs::path sampleFile;
 };
 
-TEST_F(EndToEndTest, ConvertsTheSampleCompanyIntoANewKorvaneDocument) {
+// The lines the sample is built to cause, in the order of the steps.
+std::vector<std::string> ExpectedLog() {
+    return {
+        // Card 15 names currency record 9, which curcy lacks.
+        "Card \"Overseas Client\" (record 15) refers to the currency record \"9\", which the MYOB "
+        "file does not hold: converted without a currency",
+        // Card 16 names address record 99, which addr lacks.
+        "Warning Only: Unexpected EOF for addr: possible MYOB file corruption",
+        // Item 8 names text record 77, which alpha lacks.
+        "Warning Only: Unexpected EOF for alpha: possible MYOB file corruption",
+        // Items 11 and 13 have an empty and a blank item number.
+        "Item with record ID 11 has no item number: converted as ITEM01",
+        "Item with record ID 13 has no item number: converted as ITEM02",
+        // 101 bolts share one item number.
+        "Product file has too many duplicates: 101",
+        // Document 8 is of type 99, neither a sale nor a purchase.
+        "Unknown Invoice Type (99) at record_ID 8",
+        // Document 10's currency tag names currency record 9.
+        "Invoice 00000110 (record_ID 10): the currency of its currency tag 4 is not in the "
+        "currency list: converted without a currency code",
+        // A line of the purchase quote names text record 599, which alpha lacks.
+        "Warning Only: Unexpected EOF for alpha: possible MYOB file corruption",
+        // The sales order sells an item that is only bought: it has no income account.
+        "Ignored Missing account in PO/SO SO\tABS000\t23/06/2011\t00000121\tPO-4431\tFrom MYOB\t",
+    };
+}
+
+TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
+    const std::string myobBytes = FileBytes(sampleFile);
     ASSERT_TRUE(app.Event_Open());
     EXPECT_EQ(services.dialogTitles, std::vector<std::string>{"Select MYOB file"});
 
@@ -93,6 +266,7 @@ TEST_F(EndToEndTest, ConvertsTheSampleCompanyIntoANewKorvaneDocument) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.sFileName()->text(), "Sample Company.myo");
     PaintedTexts painted(*window.sStatus());
+    EXPECT_EQ(window.mYear()->currentText(), "2011");
     window.mMonth()->setCurrentText("Jun");
     QTest::mouseClick(window.bProcess(), Qt::LeftButton);
 
@@ -112,16 +286,35 @@ TEST_F(EndToEndTest, ConvertsTheSampleCompanyIntoANewKorvaneDocument) {
     EXPECT_EQ(next, steps.size()) << "painted: " << ::testing::PrintToString(painted.texts);
     EXPECT_EQ(window.sStatus()->text(), "Finished");
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_EQ(app.LogTxt.find("Run stopped"), std::string::npos) << app.LogTxt;
     EXPECT_TRUE(services.messages.empty()) << ::testing::PrintToString(services.messages);
-
-    const fs::path document = standin.Folder() / "Sample Company.korvane";
-    ASSERT_TRUE(fs::exists(document));
-    EXPECT_GT(CountRows(document, "account"), 0);
-    EXPECT_GT(CountRows(document, "journal_line"), 0);
-    EXPECT_EQ(CountRows(document, "card"), 20);
+    EXPECT_EQ(test::LogLinesOf(app.LogTxt), ExpectedLog());
+    EXPECT_EQ(window.eLog()->toPlainText().toStdString(), "Error Log\n" + app.LogTxt);
     EXPECT_TRUE(ImportFilesLeft(standin.Folder()).empty())
         << ::testing::PrintToString(ImportFilesLeft(standin.Folder()));
+    EXPECT_EQ(FileBytes(sampleFile), myobBytes) << "the MYOB file changed";
+
+    ASSERT_TRUE(fs::exists(Document()));
+    {
+        test::KorvaneDocument document(Document());
+        ExpectWhatTheSampleImplies(document, ImpliedBy(sample::SampleCompanyRecords()));
+        ExpectBalanced(document);
+        ExpectValuesCheckedByHand(document);
+    }
+
+    // A further run from the same window into a new Korvane file gives the same document.
+    const std::map<std::string, Rows> first = DocumentContents(Document());
+    ASSERT_FALSE(first.at("journal_line").empty());
+    const std::string firstLog = app.LogTxt;
+    ASSERT_TRUE(fs::remove(Document()));
+    window.mMonth()->setCurrentText("May");
+    window.mMonth()->setCurrentText("Jun");
+    ASSERT_TRUE(window.bProcess()->isEnabled());
+    QTest::mouseClick(window.bProcess(), Qt::LeftButton);
+    EXPECT_EQ(window.sStatus()->text(), "Finished");
+    EXPECT_EQ(app.LogTxt, firstLog);
+    ASSERT_TRUE(fs::exists(Document()));
+    EXPECT_EQ(DocumentContents(Document()), first);
+    EXPECT_EQ(FileBytes(sampleFile), myobBytes) << "the MYOB file changed";
 }
 
 TEST_F(EndToEndTest, WithoutKorvaneTheRunStopsAtTheFirstStepAndShowsTheLog) {

@@ -16,7 +16,8 @@ namespace {
 
 // The sample company's cards as the card step leaves them: record ID and card code.
 const std::vector<std::pair<std::string, std::string>> kSampleCards = {
-    {"1", "ACM000"}, {"2", "BEL000"}, {"3", "COA000"}, {"4", "DYN000"}};
+    {"1", "ACM000"}, {"7", "BEL000"},  {"6", "COA000"},
+    {"3", "DYN000"}, {"10", "ELO000"}, {"2", "FAR000"}};
 
 class InvoiceStepStandinTest : public StandinStepTest {
   protected:
@@ -65,7 +66,7 @@ TEST_F(InvoiceStepStandinTest, EveryOutstandingInvoiceReachesTheDocument) {
          "Invoice Amt: 220.00", "11200", ""},
         {"DI", "ACM000", "2011-06-02", "00000103", "PO-4420", "USD", "6050", "G", "550",
          "Invoice Amt: 60.50USD@.74", "11200", "Green"},
-        {"DI", "BEL000", "2011-06-10", "00000104", "", "EUR", "8000", "E", "0",
+        {"DI", "ELO000", "2011-06-10", "00000104", "", "EUR", "8000", "E", "0",
          "Invoice Amt: 80.00EUR@.66", "11200", "Green"},
         {"DI", "ACM000", "2011-06-12", "00000105", "", "", "44", "E", "4", "", "11200", ""},
         {"DI", "BEL000", "2011-06-14", "00000106", "", "", "55", "G", "5", "", "11200", ""},
@@ -79,7 +80,7 @@ TEST_F(InvoiceStepStandinTest, EveryOutstandingInvoiceReachesTheDocument) {
          ""},
         {"CI", "DYN000", "2011-06-01", "B-2002", "INV-77", "NZD", "-27500", "G", "-2500",
          "Invoice Amt: -550.00NZD@1.10", "22100", "Green"},
-        {"CI", "COA000", "2011-06-09", "B-2003", "", "USD", "-6600", "G", "-600",
+        {"CI", "FAR000", "2011-06-09", "B-2003", "", "USD", "-6600", "G", "-600",
          "Invoice Amt: -66.00USD@.74", "22100", "Green"},
     };
     EXPECT_EQ(DocumentInvoices(), expected);
@@ -102,7 +103,7 @@ TEST_F(InvoiceStepStandinTest, EveryOutstandingInvoiceReachesTheDocument) {
     EXPECT_EQ(app.OrdersIDX.Value("17"), "QU\tBEL000\t22/06/2011\t00000120\t\tFrom MYOB");
     EXPECT_EQ(app.OrdersIDX.Value("19"), "PO\tCOA000\t24/06/2011\tB-2010\t\tQuote From MYOB");
     EXPECT_EQ(app.OrdersIDX.Count(), 4u);
-    EXPECT_EQ(app.InvIDX.Value("16"), "CP\tDYN000\t20/04/2011\tB-1990\tINV-12\tFrom MYOB");
+    EXPECT_EQ(app.InvIDX.Value("16"), "CP\tCOA000\t20/04/2011\tB-1990\tINV-12\tFrom MYOB");
     EXPECT_EQ(app.InvIDX.Count(), 2u);
 }
 

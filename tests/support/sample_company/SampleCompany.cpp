@@ -2,7 +2,7 @@
 
 namespace sample {
 
-myobw::FileSpec SampleCompany(const Options& options) {
+kv::test::Company SampleCompanyRecords(const Options& options) {
     kv::test::Company company;
     AddLedgerRecords(company);
     AddCardRecords(company);
@@ -10,7 +10,11 @@ myobw::FileSpec SampleCompany(const Options& options) {
     AddInvoiceRecords(company);
     AddOrderLines(company);
     AddItemRecords(company, options);
-    myobw::FileSpec spec = kv::test::CompanyFile(company);
+    return company;
+}
+
+myobw::FileSpec SampleCompany(const Options& options) {
+    myobw::FileSpec spec = kv::test::CompanyFile(SampleCompanyRecords(options));
     AddGeneratedCards(spec, options.generatedCards);
     AddReaderCases(spec);
     AddAuditTrail(spec, options.auditRecords);

@@ -54,6 +54,10 @@ constexpr std::int64_t kSalesQuote = 17, kSalesOrder = 18, kPurchaseQuote = 19, 
 
 myobw::FileSpec SampleCompany(const Options& options = {});
 
+// The listed records of the sample's conversion tables, as SampleCompany
+// writes them: what a test derives its expectations from.
+kv::test::Company SampleCompanyRecords(const Options& options = {});
+
 // The pieces, each in its own file.
 void AddLedgerRecords(kv::test::Company& company);                       // chacc, txcod, curcy
 void AddCardRecords(kv::test::Company& company);                         // cards, addr, alpha

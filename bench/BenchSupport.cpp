@@ -45,4 +45,13 @@ RecordingReporter::Seconds RecordingReporter::Time(const std::string& name) cons
     return found == times_.end() ? Seconds{} : found->second;
 }
 
+int RunRecorded(int argc, char** argv, void (*summary)(const RecordingReporter&)) {
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace bench

@@ -50,4 +50,8 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     std::map<std::string, Seconds> times_;
 };
 
+// Runs the registered benchmarks with a recording reporter and hands it to the
+// summary; the benchmark program's exit code.
+int RunRecorded(int argc, char** argv, void (*summary)(const RecordingReporter&));
+
 } // namespace bench

@@ -181,10 +181,5 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Repetitions(5)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRecorded(argc, argv, PrintSummary);
 }

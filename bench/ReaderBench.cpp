@@ -152,10 +152,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("d_ReadEveryField", ReadPass, std::size_t{0})
         ->Iterations(1)
         ->Repetitions(5);
-    benchmark::Initialize(&argc, argv);
-    bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRecorded(argc, argv, PrintSummary);
 }

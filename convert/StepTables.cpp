@@ -23,10 +23,14 @@ std::string RecordIdText(const MYOBTable& table) {
     return table.Fields.empty() ? std::string() : table.Fields.front()->FieldValue();
 }
 
+bool IsEmptyReference(std::string_view reference) {
+    // Record IDs start at 1; a negative number would make a read take the next
+    // record of the list instead.
+    return IntegerValue(reference) <= 0;
+}
+
 bool ReadReferencedRecord(MYOBTable& table, const std::string& reference) {
-    const std::int64_t id = IntegerValue(reference);
-    // A negative number would make the read take the next record of the list instead.
-    return reference != "0" && id >= 0 && table.ReadRecord(true, id);
+    return !IsEmptyReference(reference) && table.ReadRecord(true, IntegerValue(reference));
 }
 
 std::vector<std::string> FieldNames(const MYOBTable& table) {

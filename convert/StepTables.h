@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -19,9 +20,13 @@ std::shared_ptr<MYOBTable> TableOrLog(App& app, const std::string& tableName,
 // The record ID of the record read last, the key of every run index.
 std::string RecordIdText(const MYOBTable& table);
 
+// A reference field's text that names no record: "0", or the empty text of a
+// field the file lacks (files from before currencies have no currency fields).
+bool IsEmptyReference(std::string_view reference);
+
 // Reads the record that a reference field's text names. False when it names
-// none: the empty reference "0", or a record ID the record list lacks (the
-// reader logs that one); the caller then takes no value from the table.
+// none (an empty reference, or a record ID the record list lacks: the reader
+// logs that one); the caller then takes no value from the table.
 bool ReadReferencedRecord(MYOBTable& table, const std::string& reference);
 
 // The names of the table's fields, field 0 first.

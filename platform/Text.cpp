@@ -305,6 +305,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+void ReplaceCharacter(std::string& text, char from, char to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text[at] = to;
+}
+
 std::string ReplaceAllCaseBlind(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty())
         return std::string(text);

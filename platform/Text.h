@@ -55,6 +55,9 @@ std::size_t CharacterCount(std::string_view text);
 std::string Trim(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Every from in text becomes to, in place; finds them rather than looking at
+// every character, as the characters replaced are rare.
+void ReplaceCharacter(std::string& text, char from, char to);
 // Same, with from matched without regard to letter case.
 std::string ReplaceAllCaseBlind(std::string_view text, std::string_view from, std::string_view to);
 // First occurrence only, letter case ignored.

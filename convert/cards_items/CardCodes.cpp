@@ -44,11 +44,7 @@ CardCodes::CardCodes(std::size_t cards) {
 
 CardCodes::Issued CardCodes::Issue(std::string_view recordID, std::string_view name) {
     const std::string prefix = CodePrefix(name);
-    std::uint64_t* counter = nextCounter_.Find(prefix);
-    if (!counter) {
-        nextCounter_.Set(prefix, 0);
-        counter = nextCounter_.Find(prefix);
-    }
+    std::uint64_t* counter = &nextCounter_.ValueAt(nextCounter_.TryAdd(prefix, 0).first);
     auto codeAt = [this](std::size_t position) -> std::string_view {
         return cardIDX_.ValueAt(position);
     };

@@ -30,12 +30,6 @@ std::vector<std::string> Header(const RelatedFields& addresses, const RelatedFie
     return header;
 }
 
-// Carriage returns are rare: find them rather than look at every character.
-void Replace(std::string& text, char from, char to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
-        text[at] = to;
-}
-
 } // namespace
 
 CardFields::CardFields(MYOBTable& cards)
@@ -80,7 +74,7 @@ CardIndexes WriteCards(RunLog& log, MYOBTable& cards, const CardFields& fields,
         // The code is made from the name as the row carries it, so the code
         // the later steps look up is the one Korvane holds.
         std::string name = fields.name->FieldValue();
-        Replace(name, '\r', ',');
+        ReplaceCharacter(name, '\r', ',');
         name = ImportCell(std::move(name));
         const CardCodes::Issued issued = codes.Issue(recordID, name);
         if (issued.beyondThreeDigits)
@@ -99,11 +93,11 @@ CardIndexes WriteCards(RunLog& log, MYOBTable& cards, const CardFields& fields,
         const std::size_t notesStart = row.size();
         notes.AppendCells(IntegerValue(fields.notes->FieldValue()), row);
         for (std::size_t cell = notesStart; cell < row.size(); ++cell)
-            Replace(row[cell], '\r', ';');
+            ReplaceCharacter(row[cell], '\r', ';');
         row.push_back(currencyCell(name, recordID));
         row.emplace_back(); // every cell, the last one too, is followed by a tab
         for (std::string& cell : row)
-            Replace(cell, '\r', ',');
+            ReplaceCharacter(cell, '\r', ',');
         file.WriteRow(row);
     }
     return {codes.TakeIndex(), std::move(supplierIDX)};

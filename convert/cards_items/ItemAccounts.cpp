@@ -1,5 +1,6 @@
 #include "convert/cards_items/ItemAccounts.h"
 
+#include "convert/DefaultAccounts.h"
 #include "platform/Text.h"
 
 namespace kv::cards_items {
@@ -78,8 +79,8 @@ class AccountRules {
 
     // The first account of a kind, which every item defaulted to it takes.
     std::string Default(const TextDict& accounts, const char* kind, const char* role) {
-        if (!accounts.Empty())
-            return accounts.ValueAt(0);
+        if (std::string account = DefaultAccount(accounts); !account.empty())
+            return account;
         Missing(std::string("the chart has no ") + kind + " account for its " + role + " account");
         return "";
     }

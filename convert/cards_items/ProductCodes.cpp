@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/ImportFile.h"
 #include "platform/Text.h"
 
 namespace kv::cards_items {
@@ -31,9 +32,7 @@ ProductCodes::ProductCodes(std::size_t items) {
 }
 
 std::string ProductCodes::BaseCode(std::string_view itemNumber) {
-    std::string text(itemNumber);
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    const std::string text = ImportCell(std::string(itemNumber));
     std::string base(FirstCharacters(Trim(UpperCase(text)), kMaxBaseCodeLength));
     for (char& c : base) {
         if (c == ' ')

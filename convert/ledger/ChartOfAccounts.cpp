@@ -15,10 +15,6 @@ constexpr std::int64_t kReceivablesControl = 2;
 constexpr std::int64_t kStockControl = 5;
 constexpr std::int64_t kPayablesControl = 7;
 
-bool IsEmptyReference(const std::string& text) {
-    return text.empty() || text == "0";
-}
-
 // Every account's code into accountIDX. Answers exchange account record ID to
 // the record ID of the account that names it: an exchange account is booked
 // under its owner's code.

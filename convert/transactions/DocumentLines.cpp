@@ -1,19 +1,11 @@
 #include "convert/transactions/DocumentLines.h"
 
 #include "convert/DefaultAccounts.h"
+#include "convert/StepTables.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
 
 namespace kv::transactions {
-
-namespace {
-
-// A reference to another record: "0" (or nothing) names none.
-bool IsEmptyReference(const std::string& text) {
-    return IntegerValue(text) == 0;
-}
-
-} // namespace
 
 DocumentLineFields::DocumentLineFields(MYOBTable& iline)
     : parent(iline.GetNamedFieldSet("Parent")), account(iline.GetNamedFieldSet("Account")),

@@ -2,6 +2,7 @@
 
 #include "app/ImportFile.h"
 #include "convert/StepDates.h"
+#include "convert/StepTables.h"
 #include "convert/transactions/InvoiceRules.h"
 #include "platform/DateText.h"
 #include "platform/Services.h"
@@ -11,10 +12,6 @@
 namespace kv::transactions {
 
 namespace {
-
-bool IsEmptyReference(const std::string& text) {
-    return text.empty() || text == "0";
-}
 
 // Writes the row or the index entry of each document read.
 class InvoiceWriter {

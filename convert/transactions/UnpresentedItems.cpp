@@ -41,7 +41,7 @@ PayeeAndMemo PayeeAndMemoOf(const BankItemTables& tables, const BankItemFields& 
 // Korvane as ";"; the row writer blanks what else would break the row.
 void WriteBankItemRow(ImportFile& file, std::vector<std::string> cells) {
     for (std::string& cell : cells)
-        cell = ReplaceAll(cell, "\r", ";");
+        ReplaceCharacter(cell, '\r', ';');
     file.WriteRow(cells);
 }
 
@@ -98,7 +98,7 @@ PendingAdjustments WriteUnpresentedItems(RunLog& log, const BankItemTables& tabl
         const std::string type = kind == "2" ? "CR" : "CP";
         const std::string& amount = fields.amount->FieldValue();
         const PayeeAndMemo texts = PayeeAndMemoOf(tables, fields);
-        const std::string colour = fields.currency->FieldValue() == "0" ? "" : "green";
+        const std::string colour = IsEmptyReference(fields.currency->FieldValue()) ? "" : "green";
 
         written.Add(date, *contra, NumberValue(amount), type);
         WriteBankItemRow(file, {type, ShortDateText(date), *contra, amount, reference, texts.payee,

@@ -212,6 +212,25 @@ TEST_F(UnpresentedStepTest, PayeeIsTheCardsNameElseTheMemosAndNeverAnEarlierReco
                           }));
 }
 
+TEST_F(UnpresentedStepTest, FileWithoutCardMemoAndCurrencyFieldsGivesPlainRowsAndNoRecordWarnings) {
+    // An older file: its empty references name no record, so no card, memo or
+    // currency tag is looked for and no row is marked foreign.
+    Company company = BankCompany();
+    company.missingFields = {"ctran.Card", "ctran.Memo", "ctran.Currency_Tag"};
+    company.bankItems = {Payment(1, "CHQ1", 2011, 3, 1)};
+    Convert(company);
+    const std::vector<Row> rows = ImportedRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].at(4), "CHQ1");
+    EXPECT_EQ(rows[1].at(5), "");
+    EXPECT_EQ(rows[1].at(6), "");
+    EXPECT_EQ(rows[1].at(8), "");
+    // Only the reader's word on each missing field: no record is looked for.
+    const std::string missing = "Warning Only: Old MYOB file is missing field in table ctran: ";
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{missing + "Memo", missing + "Card",
+                                                    missing + "Currency_Tag"}));
+}
+
 TEST_F(UnpresentedStepTest, CutOffLeavesOutEarlierDaysAndSaysSo) {
     struct Case {
         const char* unpresDate;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Money.h"
+
 namespace kv::cards_items {
 
 namespace {
@@ -66,7 +68,9 @@ DecimalDigits DigitsOf(double number) {
 } // namespace
 
 std::int64_t UnitValueCents(double value, double quantity) {
-    const double cents = std::round(value / quantity * 100);
+    // Rounded as every amount worked out from money is: 0.29 over 2 units is
+    // 0.145 and takes 15 cents, though the division lands just below it.
+    const double cents = std::round(RoundToCents(value / quantity) * 100);
     if (!(cents > 0))
         return 0;
     return cents >= static_cast<double>(kMostCents) ? kMostCents : static_cast<std::int64_t>(cents);

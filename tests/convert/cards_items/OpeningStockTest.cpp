@@ -23,9 +23,10 @@ TEST(StockValuesTest, UnitValueInCents) {
     struct Case {
         double value, quantity;
         std::int64_t cents;
-    } cases[] = {{25, 10, 250},  {1, 3, 33}, {0, 7, 0},
-                 {10, 4, 250},   {-5, 2, 0}, {10, 3, 333},
-                 {0.14, 1.5, 9}, {2, 3, 67}, {1e300, 1, std::numeric_limits<std::int64_t>::max()}};
+    } cases[] = {{25, 10, 250},  {1, 3, 33},   {0, 7, 0},
+                 {10, 4, 250},   {-5, 2, 0},   {10, 3, 333},
+                 {0.14, 1.5, 9}, {2, 3, 67},   {1e300, 1, std::numeric_limits<std::int64_t>::max()},
+                 {0.29, 2, 15},  {1.15, 2, 58}};
     for (const auto& c : cases)
         EXPECT_EQ(UnitValueCents(c.value, c.quantity), c.cents) << c.value << " / " << c.quantity;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/ImportFile.h"
 #include "platform/Money.h"
 #include "platform/Text.h"
 
@@ -103,8 +104,8 @@ std::string InvoiceDescription(const InvoiceAmounts& amounts, const std::string&
 }
 
 std::string DocumentPrefix(const DocumentPrefixCells& cells) {
-    return cells.typeCode + "\t" + cells.cardCode + "\t" + cells.dateText + "\t" + cells.number +
-           "\t" + cells.theirNumber + "\t" + cells.description;
+    return ImportRow({cells.typeCode, cells.cardCode, cells.dateText, cells.number,
+                      cells.theirNumber, cells.description});
 }
 
 } // namespace kv::transactions

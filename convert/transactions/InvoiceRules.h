@@ -64,7 +64,8 @@ InvoiceCurrency CurrencyOfInvoice(const std::string* entry, const std::string& e
 // after a currency not in the list. currencyText is empty without a tag.
 std::string InvoiceDescription(const InvoiceAmounts& amounts, const std::string& currencyText);
 
-// The six leading cells of the rows of one document, joined by TABs.
+// The six leading cells of the rows of one document, joined by TABs, each
+// cleaned as an import cell: a TAB in a document's number stays in its cell.
 struct DocumentPrefixCells {
     std::string typeCode, cardCode, dateText, number, theirNumber, description;
 };

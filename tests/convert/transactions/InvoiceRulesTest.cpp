@@ -156,9 +156,14 @@ TEST(InvoiceRules, DescriptionShowsTheGrossAmountOfPartlyPaidAndForeignInvoices)
     }
 }
 
-TEST(InvoiceRules, DocumentPrefixIsSixCellsJoinedByTabs) {
+TEST(InvoiceRules, DocumentPrefixIsSixCleanCellsJoinedByTabs) {
     EXPECT_EQ(DocumentPrefix({"PO", "SUP000", "24/06/2011", "B-2010", "", "Quote From MYOB"}),
               "PO\tSUP000\t24/06/2011\tB-2010\t\tQuote From MYOB");
+    // Every line of the document is split into these cells again: a TAB or line
+    // end of MYOB's would shift each of them a column.
+    EXPECT_EQ(
+        DocumentPrefix({"SO", "ABS000", "24/06/2011", "00\t12", "PO\r\n4", "Order From MYOB"}),
+        "SO\tABS000\t24/06/2011\t00 12\tPO  4\tOrder From MYOB");
 }
 
 } // namespace

@@ -30,6 +30,10 @@ class ImportFile {
     // A line written as it is (a header already in tab form).
     void WriteLine(const std::string& line);
     void Close();
+    // Whether every row reached the file: false once a write failed (a full
+    // disk shows when Close empties the buffer), so that no shortened file
+    // passes for the whole one.
+    bool Written() const { return !out_.fail(); }
 
   private:
     std::string baseName_;

@@ -46,6 +46,10 @@ bool Accepted(RunLog& log, KorvaneApplication& bridge, const std::string& what,
 } // namespace
 
 bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
+    if (!file.Written()) {
+        Log("Could not write file: " + file.Path() + ": it was not imported");
+        return false;
+    }
     std::error_code error;
     if (!std::filesystem::exists(file.Path(), error)) {
         Log("Cannot locate file: " + file.Path());

@@ -110,6 +110,16 @@ TEST_F(AppBridgeTest, MissingImportFileLogsOneLineAndDoesNothingElse) {
     EXPECT_FALSE(fs::exists(plugins));
 }
 
+TEST_F(AppBridgeTest, ImportFileThatCouldNotBeWrittenWholeIsNotImported) {
+    MakePluginsFolder();
+    ImportFile file("KVCards", "/dev/full"); // every write fails: no room left
+    file.WriteRow({"a", "b"});
+    file.Close();
+    EXPECT_FALSE(app.KorvaneImport(file, {"cardXfer", "map text"}));
+    EXPECT_EQ(app.LogTxt, "Could not write file: /dev/full: it was not imported\n");
+    EXPECT_TRUE(korvane->sent.empty());
+}
+
 TEST_F(AppBridgeTest, ImportFileWritesItsMapAndImportsSilently) {
     MakePluginsFolder();
     EXPECT_TRUE(app.KorvaneImport(*WriteImportFile("KVJnl"), {"JnlXfer", "journal map"}));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/LargePages.h"
@@ -22,6 +23,21 @@ namespace kv {
 
 class CaseBlindIndex {
   public:
+    CaseBlindIndex() = default;
+    CaseBlindIndex(const CaseBlindIndex&) = default;
+    CaseBlindIndex& operator=(const CaseBlindIndex&) = default;
+    // A moved-from index is empty, as its owner's moved-from list is: it must
+    // not go on counting texts that are no longer there.
+    CaseBlindIndex(CaseBlindIndex&& other) noexcept
+        : slots_(std::exchange(other.slots_, {})), count_(std::exchange(other.count_, 0)),
+          positionBits_(std::exchange(other.positionBits_, kTaggedPositionBits)) {}
+    CaseBlindIndex& operator=(CaseBlindIndex&& other) noexcept {
+        slots_ = std::exchange(other.slots_, {});
+        count_ = std::exchange(other.count_, 0);
+        positionBits_ = std::exchange(other.positionBits_, kTaggedPositionBits);
+        return *this;
+    }
+
     std::size_t Count() const { return count_; }
 
     // The position of the text equal to key, letter case ignored; hash is

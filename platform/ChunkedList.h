@@ -24,8 +24,13 @@ template <class T, std::size_t kFirst = 16> class ChunkedList {
   public:
     ChunkedList() = default;
     ChunkedList(const ChunkedList& other) {
-        for (const T& element : other)
-            emplace_back(element);
+        try {
+            for (const T& element : other)
+                emplace_back(element);
+        } catch (...) {
+            clear(); // the destructor of a list half made does not run
+            throw;
+        }
     }
     ChunkedList(ChunkedList&& other) noexcept
         : chunks_(std::exchange(other.chunks_, {})), count_(std::exchange(other.count_, 0)) {}

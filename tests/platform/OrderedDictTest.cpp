@@ -124,5 +124,23 @@ TEST(OrderedDict, CopiesFindTheirOwnEntries) {
     EXPECT_FALSE(original.HasKey("a"));
 }
 
+TEST(OrderedDict, AMovedFromDictionaryIsEmptyAndTakesNewKeys) {
+    TextDict original;
+    for (int i = 0; i < 100; ++i)
+        original.Set("key" + std::to_string(i), "value");
+    TextDict moved = std::move(original);
+    EXPECT_EQ(moved.Count(), 100u);
+    // Reused after the move, as a run reuses its indexes.
+    original.Set("x", "y"); // NOLINT(bugprone-use-after-move)
+    for (TextDict* dict : {&original, &moved}) {
+        TextDict other = std::move(*dict);
+        *dict = std::move(other);
+    }
+    EXPECT_EQ(original.Count(), 1u);
+    EXPECT_EQ(original.Value("X"), "y");
+    EXPECT_FALSE(original.HasKey("key1"));
+    EXPECT_EQ(moved.Value("KEY99"), "value");
+}
+
 } // namespace
 } // namespace kv

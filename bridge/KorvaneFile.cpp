@@ -17,20 +17,9 @@ namespace kv {
 
 namespace {
 
-// The first count characters of a UTF-8 text (all of it when shorter); a
-// character is never cut.
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-    std::size_t end = 0;
-    for (; end < text.size() && count > 0; --count) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-    }
-    return text.substr(0, end);
-}
-
-std::string FirstCharacter(const std::string& text) {
-    return FirstCharacters(text, 1);
+// The first character of a text (none of an empty one), never cut.
+std::string FirstCharacter(std::string_view text) {
+    return std::string(FirstCharacters(text, 1));
 }
 
 // Korvane 6 and 7 name their files ".kvd" and the major version, in at most 31
@@ -42,7 +31,7 @@ std::string KorvaneFileName(KorvaneApplication& bridge, const std::string& myobF
     const std::string version = FirstCharacter(bridge.Evaluate("version", true));
     if (version != "7" && version != "6")
         return baseName + ".korvane";
-    return FirstCharacters(baseName, 26) + ".kvd" +
+    return std::string(FirstCharacters(baseName, 26)) + ".kvd" +
            FirstCharacter(bridge.Evaluate("version", true));
 }
 

@@ -96,6 +96,9 @@ class MYOBTable {
     bool BlockInFile(std::int64_t block) const;
     bool EnterBlock(std::int64_t block);
     void ReadBlockHeader(std::int64_t block);
+    // The record with that ID; a missing one (or a negative ID) empties every
+    // field after the warning line.
+    bool ReadRecordWithID(std::int64_t id);
 
     // A record read takes the record ID at once; each field's text and number
     // are decoded when first looked at, from offsets worked out on demand.

@@ -130,19 +130,8 @@ bool MYOBTable::ReadRecord(bool byID, std::int64_t id) {
         ReadFieldsAt(currRecPtr);
         return true;
     }
-    if (byID) {
-        std::optional<std::int64_t> position = RecordList ? RecordList->FindID(id) : std::nullopt;
-        if (!position) {
-            ParentFile->runLog().Append("Warning Only: Unexpected EOF for " + TableName +
-                                        ": possible MYOB file corruption\n");
-            // Never leave the previous record's values standing for the missing one.
-            ClearFields();
-            return false;
-        }
-        currRecPtr = *position;
-        ReadFieldsAt(currRecPtr);
-        return true;
-    }
+    if (byID)
+        return ReadRecordWithID(id);
     if (Fields.empty() || !hasFieldDetails_)
         return false; // no record ID to read, as the empty record list says
     std::int64_t p = NextRecPtrX();
@@ -155,8 +144,24 @@ bool MYOBTable::ReadRecord(bool byID, std::int64_t id) {
     return true;
 }
 
+bool MYOBTable::ReadRecordWithID(std::int64_t id) {
+    std::optional<std::int64_t> position =
+        RecordList && id >= 0 ? RecordList->FindID(id) : std::nullopt;
+    if (!position) {
+        ParentFile->runLog().Append("Warning Only: Unexpected EOF for " + TableName +
+                                    ": possible MYOB file corruption\n");
+        // Never leave the previous record's values standing for the missing one.
+        ClearFields();
+        return false;
+    }
+    currRecPtr = *position;
+    ReadFieldsAt(currRecPtr);
+    return true;
+}
+
 void MYOBTable::gotoRecord(std::int64_t id) {
-    ReadRecord(true, id);
+    // A negative ID names no record: it never reads the list's next one.
+    ReadRecordWithID(id);
 }
 
 void MYOBTable::PrepareLayout() {

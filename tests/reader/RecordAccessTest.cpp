@@ -198,7 +198,8 @@ TEST_F(RecordAccessTest, MissingRecordIDWarnsAndEmptiesEveryField) {
         "Warning Only: Unexpected EOF for chacc: possible MYOB file corruption\n";
     copy->gotoRecord(99);
     EXPECT_FALSE(copy->ReadRecord(true, 98));
-    EXPECT_EQ(log.text, warning + warning);
+    copy->gotoRecord(-5); // names no record either: never the list's next one
+    EXPECT_EQ(log.text, warning + warning + warning);
     EXPECT_EQ(copy->RecordID, 0);
     for (const auto& field : copy->Fields) {
         EXPECT_EQ(field->FieldValue(), "") << field->FieldName;

@@ -208,8 +208,9 @@ std::size_t RecordIndex::MemoryBytes() const {
     if (numeric_)
         return sizeof(*this) + sizeof(Numeric) + numeric_->MemoryBytes();
     std::size_t bytes = sizeof(*this);
-    for (const auto& [key, value] : *texts_)
-        bytes += sizeof(key) + sizeof(value) + key.capacity() + 48; // entry and its hash node
+    // Each entry, its text, and its index slot (slots at most three quarters full).
+    for (const auto& entry : *texts_)
+        bytes += sizeof(entry) + entry.first.capacity() + 6;
     return bytes;
 }
 

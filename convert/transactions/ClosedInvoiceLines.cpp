@@ -16,13 +16,7 @@ bool WriteClosedInvoiceLines(RunLog& log, MYOBTable& iline, const DocumentLineFi
                              LineDescriptions& descriptions, const TextDict& invIDX,
                              const TextDict& prodIDX, ImportFile& file) {
     bool accountLines = false;
-    while (iline.ReadRecord(true, -1)) {
-        const std::string* document = invIDX.Find(fields.parent->FieldValue());
-        if (!document)
-            continue;
-        const LineKind kind = KindOfLine(fields);
-        if (kind == LineKind::None)
-            continue;
+    ForEachDocumentLine(iline, fields, invIDX, [&](const LineDocument& document, LineKind kind) {
         LineBooking booking;
         if (kind == LineKind::Account) {
             booking = AccountLineBooking(fields, kClosedInvoiceAccount);
@@ -30,17 +24,17 @@ bool WriteClosedInvoiceLines(RunLog& log, MYOBTable& iline, const DocumentLineFi
         } else {
             const std::string* productCode = prodIDX.Find(fields.item->FieldValue());
             if (!productCode) {
-                log.Log("Ignored line of closed invoice " + NthField(*document, "\t", 4) +
-                        " (record_ID " + fields.parent->FieldValue() + "): its item (record_ID " +
+                log.Log("Ignored line of closed invoice " + document.cells.at(3) + " (record_ID " +
+                        fields.parent->FieldValue() + "): its item (record_ID " +
                         fields.item->FieldValue() + ") has no product code");
-                continue;
+                return;
             }
             booking = ItemLineBooking(fields, *productCode, kClosedInvoiceAccount);
         }
         file.WriteRow(DocumentLineRow(
-            *document, booking, EqualsCaseBlind(document->substr(0, 2), "CP"),
+            document, booking, EqualsCaseBlind(document.cells.front(), "CP"),
             fields.discount->FieldValue(), descriptions.Of(fields.description->FieldValInt())));
-    }
+    });
     return accountLines;
 }
 

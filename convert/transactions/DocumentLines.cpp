@@ -1,5 +1,7 @@
 #include "convert/transactions/DocumentLines.h"
 
+#include <optional>
+
 #include "convert/DefaultAccounts.h"
 #include "convert/StepTables.h"
 #include "platform/Text.h"
@@ -46,12 +48,33 @@ std::string LineDescriptions::Of(std::int64_t recordID) {
     return text_->FieldValue();
 }
 
-std::vector<std::string> DocumentLineRow(const std::string& document, const LineBooking& booking,
+void ForEachDocumentLine(MYOBTable& iline, const DocumentLineFields& fields,
+                         const TextDict& documents,
+                         const std::function<void(const LineDocument&, LineKind)>& visit) {
+    std::optional<std::string> parent;
+    const std::string* text = nullptr;
+    std::vector<std::string> cells;
+    while (iline.ReadRecord(true, -1)) {
+        const std::string& parentRef = fields.parent->FieldValue();
+        if (parent != parentRef) {
+            parent = parentRef;
+            text = documents.Find(parentRef);
+            cells = text ? Split(*text, "\t") : std::vector<std::string>();
+        }
+        if (!text)
+            continue;
+        const LineKind kind = KindOfLine(fields);
+        if (kind != LineKind::None)
+            visit({*text, cells}, kind);
+    }
+}
+
+std::vector<std::string> DocumentLineRow(const LineDocument& document, const LineBooking& booking,
                                          bool countsBackwards, const std::string& discount,
                                          const std::string& description) {
     const std::string quantity =
         FormatNumber(countsBackwards ? -booking.quantity : booking.quantity, "-0.00");
-    std::vector<std::string> row = Split(document, "\t");
+    std::vector<std::string> row = document.cells;
     row.insert(row.end(), {quantity, booking.product, booking.account, booking.price, discount,
                            description, quantity, booking.price});
     return row;

@@ -5,6 +5,7 @@
 // line's own, in the order of the line table's records.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,21 @@ LineBooking AccountLineBooking(const DocumentLineFields& fields, const std::stri
 LineBooking ItemLineBooking(const DocumentLineFields& fields, const std::string& product,
                             const std::string& account);
 
+// The document a line belongs to: its six leading cells as the run's index
+// keeps them (joined by TABs), and split.
+struct LineDocument {
+    const std::string& text;
+    const std::vector<std::string>& cells;
+};
+
+// Reads every line of the line table and hands visit each line of a document
+// that documents (record ID -> the document's joined cells) holds, with its
+// kind; text lines and the lines of other documents are passed over. A
+// document's lines follow each other: it is looked up and split once for them.
+void ForEachDocumentLine(MYOBTable& iline, const DocumentLineFields& fields,
+                         const TextDict& documents,
+                         const std::function<void(const LineDocument&, LineKind)>& visit);
+
 // The line texts of the text table, by record ID. Without the table every
 // description is empty.
 class LineDescriptions {
@@ -64,11 +80,10 @@ class LineDescriptions {
     std::shared_ptr<MYOBField> text_;
 };
 
-// The row of one line: the document's six cells (joined by TABs), quantity,
-// product, account, price, discount, description, then the quantity and the
-// price again. Every line of a document that counts backwards (a purchase)
-// has its quantity negated.
-std::vector<std::string> DocumentLineRow(const std::string& document, const LineBooking& booking,
+// The row of one line: the document's six cells, quantity, product, account,
+// price, discount, description, then the quantity and the price again. Every
+// line of a document that counts backwards (a purchase) has its quantity negated.
+std::vector<std::string> DocumentLineRow(const LineDocument& document, const LineBooking& booking,
                                          bool countsBackwards, const std::string& discount,
                                          const std::string& description);
 

@@ -12,11 +12,6 @@ namespace kv::transactions {
 
 namespace {
 
-// The type code a document's six cells begin with.
-std::string TypeCode(const std::string& document) {
-    return document.substr(0, 2);
-}
-
 // Purchase orders and purchase quotes: their lines count against stock.
 bool IsPurchaseOrder(const std::string& typeCode) {
     return EqualsCaseBlind(typeCode, "PO");
@@ -37,10 +32,10 @@ std::string ProductAccount(KorvaneApplication& korvane, const std::string& typeC
 // after a log line naming the document, when the run knows no such account
 // or item, or Korvane names no account for the product.
 std::optional<LineBooking> BookLine(RunLog& log, const DocumentLineFields& fields, LineKind kind,
-                                    const std::string& document, const OrderIndexes& indexes,
+                                    const LineDocument& document, const OrderIndexes& indexes,
                                     KorvaneApplication& korvane) {
     auto ignored = [&](const std::string& what) {
-        log.Log("Ignored " + what + " in PO/SO " + document + "\t");
+        log.Log("Ignored " + what + " in PO/SO " + document.text + "\t");
         return std::nullopt;
     };
     if (kind == LineKind::Account) {
@@ -54,7 +49,7 @@ std::optional<LineBooking> BookLine(RunLog& log, const DocumentLineFields& field
     const std::string* product = indexes.ProdIDX.Find(itemRef);
     if (!product)
         return ignored("unknown item record " + itemRef);
-    const std::string account = ProductAccount(korvane, TypeCode(document), *product);
+    const std::string account = ProductAccount(korvane, document.cells.front(), *product);
     if (account.empty())
         return ignored("Missing account");
     return ItemLineBooking(fields, *product, account);
@@ -66,30 +61,19 @@ bool WriteOrderLines(RunLog& log, MYOBTable& iline, const DocumentLineFields& fi
                      LineDescriptions& descriptions, const OrderIndexes& indexes,
                      KorvaneApplication& korvane, ImportFile& file) {
     bool accountLineWritten = false;
-    // A document's lines follow each other: one look-up serves them all.
-    std::optional<std::string> parent;
-    const std::string* document = nullptr;
-    while (iline.ReadRecord(true, -1)) {
-        const std::string& parentRef = fields.parent->FieldValue();
-        if (parent != parentRef) {
-            parent = parentRef;
-            document = indexes.OrdersIDX.Find(parentRef);
-        }
-        if (!document)
-            continue; // a line of an invoice
-        const LineKind kind = KindOfLine(fields);
-        if (kind == LineKind::None)
-            continue; // a text line: nothing to book
-        const std::optional<LineBooking> booking =
-            BookLine(log, fields, kind, *document, indexes, korvane);
-        if (!booking)
-            continue;
-        // A purchase order's every line counts against stock, account lines too.
-        file.WriteRow(DocumentLineRow(*document, *booking, IsPurchaseOrder(TypeCode(*document)),
-                                      fields.discount->FieldValue(),
-                                      descriptions.Of(fields.description->FieldValInt())));
-        accountLineWritten = accountLineWritten || kind == LineKind::Account;
-    }
+    ForEachDocumentLine(
+        iline, fields, indexes.OrdersIDX, [&](const LineDocument& document, LineKind kind) {
+            const std::optional<LineBooking> booking =
+                BookLine(log, fields, kind, document, indexes, korvane);
+            if (!booking)
+                return;
+            // A purchase order's every line counts against stock,
+            // account lines too.
+            file.WriteRow(DocumentLineRow(
+                document, *booking, IsPurchaseOrder(document.cells.front()),
+                fields.discount->FieldValue(), descriptions.Of(fields.description->FieldValInt())));
+            accountLineWritten = accountLineWritten || kind == LineKind::Account;
+        });
     return accountLineWritten;
 }
 

@@ -4,6 +4,7 @@
 
 #include "SampleCompany.h"
 #include "bridge/KorvaneApplication.h"
+#include "bridge/MapLoaders.h"
 #include "platform/DateText.h"
 #include "reader/MYOBFile.h"
 #include "tests/convert/support/LogLines.h"
@@ -74,6 +75,19 @@ bool StandinStepTest::RunLedgerSteps() {
 
 std::vector<std::string> StandinStepTest::LogLines() const {
     return LogLinesOf(app.LogTxt);
+}
+
+void StandinStepTest::ImportCards(const std::vector<CardToImport>& cards) {
+    auto file = app.makeFile("KVCards", "Code,Name,custType,Supptype");
+    ASSERT_TRUE(file);
+    for (const CardToImport& card : cards) {
+        std::vector<std::string> row = {card.code, card.name, card.customerType, card.supplierType};
+        row.resize(37); // two addresses of 15 cells, notes, currency, the empty last cell
+        file->WriteRow(row);
+    }
+    file->Close();
+    ASSERT_TRUE(app.KorvaneImport(*file, cardXfer())) << app.LogTxt;
+    app.deleteFile(*file);
 }
 
 std::filesystem::path StandinStepTest::DocumentPath() {

@@ -39,6 +39,12 @@ class KorvaneDocument {
 // The options of a stand-in that refuses every import with the map.
 StandinOptions RefusingImportsWith(const std::string& mapName);
 
+// A card as the card step hands it to Korvane: code, name, and whether it is a
+// customer and a supplier ("2") or not ("0").
+struct CardToImport {
+    std::string code, name, customerType, supplierType;
+};
+
 class StandinStepTest : public ::testing::Test {
   protected:
     explicit StandinStepTest(const StandinOptions& options = {});
@@ -53,6 +59,9 @@ class StandinStepTest : public ::testing::Test {
     bool RunLedgerSteps();
     // The lines of the run log.
     std::vector<std::string> LogLines() const;
+    // Imports the cards into Korvane through a KVCards file written by hand,
+    // as the card step leaves them for the later steps.
+    void ImportCards(const std::vector<CardToImport>& cards);
     // The Korvane document open in the stand-in (the run makes it beside the MYOB file).
     std::filesystem::path DocumentPath();
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "SampleCompany.h"
-#include "bridge/KorvaneApplication.h"
 #include "platform/Text.h"
 #include "tests/convert/support/ImportRows.h"
 #include "tests/convert/support/RecordingTransport.h"
@@ -84,7 +83,7 @@ std::string ColumnList(const std::vector<Column>& columns) {
 class ItemsStepStandinTest : public StandinStepTest {
   protected:
     ItemsStepStandinTest() : transport(std::make_shared<RecordingTransport>(standin.Transport())) {
-        app.kv = std::make_shared<KorvaneApplication>(transport, services);
+        Connect(transport);
         OpenSample();
     }
 

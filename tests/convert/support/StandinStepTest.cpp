@@ -5,9 +5,6 @@
 #include "SampleCompany.h"
 #include "bridge/KorvaneApplication.h"
 #include "bridge/MapLoaders.h"
-#include "platform/DateText.h"
-#include "reader/MYOBFile.h"
-#include "tests/convert/support/LogLines.h"
 
 namespace kv::test {
 
@@ -50,31 +47,12 @@ StandinOptions RefusingImportsWith(const std::string& mapName) {
     return options;
 }
 
-StandinStepTest::StandinStepTest(const StandinOptions& options)
-    : standin(options), app(services.AsServices()) {
-    SetDateLocale({DateOrder::DayMonthYear, '/'});
-    app.kv = std::make_shared<KorvaneApplication>(standin.Transport(), services);
-}
-
-void StandinStepTest::Open(const myobw::FileSpec& spec, const std::string& fileName,
-                           const Date& yearEnd) {
-    const std::filesystem::path myobFile = folder.Path() / fileName;
-    myobw::WriteFile(spec, myobFile);
-    app.TheMYOBFile = MYOBFile::OpenPath(myobFile.string(), app.services, app);
-    ASSERT_TRUE(app.TheMYOBFile && app.TheMYOBFile->IsOpen());
-    app.MYOBEndDate = yearEnd;
+StandinStepTest::StandinStepTest(const StandinOptions& options) : standin(options) {
+    Connect(standin.Transport());
 }
 
 void StandinStepTest::OpenSample() {
     Open(sample::SampleCompany(), "Sample Company.myo");
-}
-
-bool StandinStepTest::RunLedgerSteps() {
-    return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
-}
-
-std::vector<std::string> StandinStepTest::LogLines() const {
-    return LogLinesOf(app.LogTxt);
 }
 
 void StandinStepTest::ImportCards(const std::vector<CardToImport>& cards) {

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "tests/convert/support/LogLines.h"
 #include "tests/convert/support/StandinStepTest.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -50,11 +49,6 @@ class PaintedTexts : public QObject {
   private:
     QLabel& label_;
 };
-
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> ImportFilesLeft(const fs::path& folder) {
     std::vector<std::string> left;
@@ -257,7 +251,7 @@ std::vector<std::string> ExpectedLog() {
 }
 
 TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
-    const std::string myobBytes = FileBytes(sampleFile);
+    const std::string myobBytes = test::ReadAll(sampleFile);
     ASSERT_TRUE(app.Event_Open());
     EXPECT_EQ(services.dialogTitles, std::vector<std::string>{"Select MYOB file"});
 
@@ -291,7 +285,7 @@ TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
     EXPECT_EQ(window.eLog()->toPlainText().toStdString(), "Error Log\n" + app.LogTxt);
     EXPECT_TRUE(ImportFilesLeft(standin.Folder()).empty())
         << ::testing::PrintToString(ImportFilesLeft(standin.Folder()));
-    EXPECT_EQ(FileBytes(sampleFile), myobBytes) << "the MYOB file changed";
+    EXPECT_EQ(test::ReadAll(sampleFile), myobBytes) << "the MYOB file changed";
 
     ASSERT_TRUE(fs::exists(Document()));
     {
@@ -314,7 +308,7 @@ TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
     EXPECT_EQ(app.LogTxt, firstLog);
     ASSERT_TRUE(fs::exists(Document()));
     EXPECT_EQ(DocumentContents(Document()), first);
-    EXPECT_EQ(FileBytes(sampleFile), myobBytes) << "the MYOB file changed";
+    EXPECT_EQ(test::ReadAll(sampleFile), myobBytes) << "the MYOB file changed";
 }
 
 TEST_F(EndToEndTest, WithoutKorvaneTheRunStopsAtTheFirstStepAndShowsTheLog) {

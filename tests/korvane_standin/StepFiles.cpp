@@ -3,25 +3,21 @@
 namespace kv::standin::test {
 namespace {
 
-std::string Joined(const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        line += (i == 0 ? "" : "\t") + cells[i];
-    return line;
-}
-
-// The headings of one address: addr fields 5 to 17, the street in three parts.
-std::string AddressHeadings() {
-    return Joined({"addr.String1", "addr.String1.2", "addr.String1.3", "addr.City", "addr.State",
-                   "addr.Postcode", "addr.Country", "addr.Phone1", "addr.Phone2", "addr.Phone3",
-                   "addr.Fax", "addr.Email", "addr.WWW", "addr.Contact_Name", "addr.Salutation"});
+// The headings of a card: two addresses, each addr fields 5 to 17 with the
+// street in three parts, between the card's own.
+Cells CardHeadings() {
+    const Cells address = {"addr.String1", "addr.String1.2",    "addr.String1.3", "addr.City",
+                           "addr.State",   "addr.Postcode",     "addr.Country",   "addr.Phone1",
+                           "addr.Phone2",  "addr.Phone3",       "addr.Fax",       "addr.Email",
+                           "addr.WWW",     "addr.Contact_Name", "addr.Salutation"};
+    Cells headings = {"Code", "Name", "custType", "Supptype"};
+    for (int i = 0; i < 2; ++i)
+        headings.insert(headings.end(), address.begin(), address.end());
+    headings.insert(headings.end(), {"alpha.String1", "Currency"});
+    return headings;
 }
 
 } // namespace
-
-std::string Line(const Cells& cells) {
-    return Joined(cells) + "\n";
-}
 
 Cells With(Cells cells, std::size_t column, std::string text) {
     cells.at(column - 1) = std::move(text);
@@ -39,8 +35,7 @@ Cells AdjustmentCells(const std::string& date, const std::string& account,
     return {date, "Adj on Outstanding Transactions", account, amount, date, description};
 }
 
-const std::string kCardHeader = "Code\tName\tcustType\tSupptype\t" + AddressHeadings() + "\t" +
-                                AddressHeadings() + "\talpha.String1\tCurrency\n";
+const std::string kCardHeader = Line(CardHeadings());
 
 Cells CardCells(const std::string& code, const std::string& name, const std::string& customer,
                 const std::string& supplier, const std::string& currency) {

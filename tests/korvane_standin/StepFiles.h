@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/convert/support/ImportRows.h"
+
 namespace kv::standin::test {
 
 using Cells = std::vector<std::string>;
 
 // The cells joined by TABs, and a line end.
-std::string Line(const Cells& cells);
+using kv::test::Line;
 // The cells with the one at column (counted from 1) replaced by text.
 Cells With(Cells cells, std::size_t column, std::string text);
 

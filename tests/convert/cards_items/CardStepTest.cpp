@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/convert/support/ImportRows.h"
 #include "tests/convert/support/StepTest.h"
 
 namespace kv::test {
@@ -19,14 +20,6 @@ Cells Join(std::initializer_list<Cells> parts) {
     for (const Cells& part : parts)
         cells.insert(cells.end(), part.begin(), part.end());
     return cells;
-}
-
-// One line of an import file: the cells with a tab between them and a line end.
-std::string Line(const Cells& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        line += (i ? "\t" : "") + cells[i];
-    return line + "\n";
 }
 
 const Cells kAddressHeadings = {

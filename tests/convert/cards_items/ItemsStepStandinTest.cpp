@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "SampleCompany.h"
-#include "bridge/KorvaneApplication.h"
-#include "bridge/MapLoaders.h"
 #include "platform/Text.h"
 #include "tests/convert/support/ImportRows.h"
 #include "tests/convert/support/RecordingTransport.h"
@@ -85,26 +83,16 @@ std::string ColumnList(const std::vector<Column>& columns) {
 class ItemsStepStandinTest : public StandinStepTest {
   protected:
     ItemsStepStandinTest() : transport(std::make_shared<RecordingTransport>(standin.Transport())) {
-        app.kv = std::make_shared<KorvaneApplication>(transport, services);
+        Connect(transport);
         OpenSample();
     }
 
     // The sample's vendors as the card step would leave them: two supplier
     // cards in the document and in the supplier index, and a customer card.
-    void ImportCards() {
-        auto cards = app.makeFile("KVCards", "Code,Name,custType,Supptype");
-        ASSERT_TRUE(cards);
-        auto card = [&](const std::string& code, const std::string& name, bool supplier) {
-            Row row = {code, name, supplier ? "0" : "2", supplier ? "2" : "0"};
-            row.resize(37);
-            cards->WriteRow(row);
-        };
-        card("SUP001", "Hardware Wholesale", true);
-        card("SUP002", "Saw Mill Supplies", true);
-        card("CUS003", "Walk-in Customer", false);
-        cards->Close();
-        ASSERT_TRUE(app.KorvaneImport(*cards, cardXfer())) << app.LogTxt;
-        app.deleteFile(*cards);
+    void ImportSampleCards() {
+        ImportCards({{"SUP001", "Hardware Wholesale", "0", "2"},
+                     {"SUP002", "Saw Mill Supplies", "0", "2"},
+                     {"CUS003", "Walk-in Customer", "2", "0"}});
         app.SupplierIDX.Set(std::to_string(sample::kSupplierCard), "SUP001");
         app.SupplierIDX.Set(std::to_string(sample::kSecondSupplierCard), "SUP002");
     }
@@ -142,7 +130,7 @@ class ItemsStepStandinTest : public StandinStepTest {
 
 TEST_F(ItemsStepStandinTest, EveryProductJournalAndComponentLandsInTheDocument) {
     ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
-    ImportCards();
+    ImportSampleCards();
     app.LogTxt.clear();
     const std::size_t mark = standin.Requests().size();
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/convert/support/ImportRows.h"
 #include "tests/convert/support/StepTest.h"
 
 namespace kv::test {
@@ -101,17 +102,6 @@ Company SmallCompany() {
         {.id = 7, .item = 99, .component = 1, .quantity = 1}, // no such built item
     };
     return company;
-}
-
-// The text of an import file: each row's cells joined by tabs, one line each.
-std::string FileText(const std::vector<Row>& rows) {
-    std::string text;
-    for (const Row& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            text += (i == 0 ? "" : "\t") + row[i];
-        text += "\n";
-    }
-    return text;
 }
 
 Row ItemRow(Row cells, std::vector<std::string> texts, std::string flag, std::string colour) {

@@ -16,6 +16,20 @@ std::vector<Row> Rows(const std::string& data) {
     return rows;
 }
 
+std::string Line(const Row& row) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        line += (i == 0 ? "" : "\t") + row[i];
+    return line + "\n";
+}
+
+std::string FileText(const std::vector<Row>& rows) {
+    std::string text;
+    for (const Row& row : rows)
+        text += Line(row);
+    return text;
+}
+
 void ExpectRows(const std::vector<Row>& actual, const std::vector<Row>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)

@@ -4,9 +4,7 @@
 
 #include "SampleCompany.h"
 #include "bridge/KorvaneApplication.h"
-#include "platform/DateText.h"
-#include "reader/MYOBFile.h"
-#include "tests/convert/support/LogLines.h"
+#include "bridge/MapLoaders.h"
 
 namespace kv::test {
 
@@ -49,31 +47,25 @@ StandinOptions RefusingImportsWith(const std::string& mapName) {
     return options;
 }
 
-StandinStepTest::StandinStepTest(const StandinOptions& options)
-    : standin(options), app(services.AsServices()) {
-    SetDateLocale({DateOrder::DayMonthYear, '/'});
-    app.kv = std::make_shared<KorvaneApplication>(standin.Transport(), services);
-}
-
-void StandinStepTest::Open(const myobw::FileSpec& spec, const std::string& fileName,
-                           const Date& yearEnd) {
-    const std::filesystem::path myobFile = folder.Path() / fileName;
-    myobw::WriteFile(spec, myobFile);
-    app.TheMYOBFile = MYOBFile::OpenPath(myobFile.string(), app.services, app);
-    ASSERT_TRUE(app.TheMYOBFile && app.TheMYOBFile->IsOpen());
-    app.MYOBEndDate = yearEnd;
+StandinStepTest::StandinStepTest(const StandinOptions& options) : standin(options) {
+    Connect(standin.Transport());
 }
 
 void StandinStepTest::OpenSample() {
     Open(sample::SampleCompany(), "Sample Company.myo");
 }
 
-bool StandinStepTest::RunLedgerSteps() {
-    return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
-}
-
-std::vector<std::string> StandinStepTest::LogLines() const {
-    return LogLinesOf(app.LogTxt);
+void StandinStepTest::ImportCards(const std::vector<CardToImport>& cards) {
+    auto file = app.makeFile("KVCards", "Code,Name,custType,Supptype");
+    ASSERT_TRUE(file);
+    for (const CardToImport& card : cards) {
+        std::vector<std::string> row = {card.code, card.name, card.customerType, card.supplierType};
+        row.resize(37); // two addresses of 15 cells, notes, currency, the empty last cell
+        file->WriteRow(row);
+    }
+    file->Close();
+    ASSERT_TRUE(app.KorvaneImport(*file, cardXfer())) << app.LogTxt;
+    app.deleteFile(*file);
 }
 
 std::filesystem::path StandinStepTest::DocumentPath() {

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "convert/transactions/AdjustmentTotals.h"
 #include "platform/DateText.h"
+#include "tests/convert/support/AdjustmentTotal.h"
 #include "tests/support/FakeServices.h"
 
 namespace kv::test {
@@ -15,11 +16,6 @@ class AdjustmentTotalsTest : public ::testing::Test {
   protected:
     AdjustmentTotalsTest() : app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
-    }
-
-    double Total(const std::string& key) const {
-        EXPECT_TRUE(app.AdjDatesIDX && app.AdjDatesIDX->HasKey(key)) << key;
-        return app.AdjDatesIDX ? app.AdjDatesIDX->Lookup(key, 0.0) : 0.0;
     }
 
     FakeServices services;
@@ -56,17 +52,17 @@ TEST_F(AdjustmentTotalsTest, DepositsCountAgainstPaymentsAndEveryOtherTypeAsPass
     app.AdjustmentLog(Date(2021, 3, 9), "12100", -15.00, "CI");
     app.AdjustmentLog(Date(2021, 3, 9), "12100", 2.50, "DI");
 
-    EXPECT_EQ(Total("31/03/2021@11110@C"), 0.0);
-    EXPECT_EQ(Total("30/04/2021@11110@C"), -40.0);
-    EXPECT_EQ(Total("31/03/2021@12100@DI"), 17.5);
-    EXPECT_EQ(Total("31/03/2021@12100@CI"), -15.0);
+    EXPECT_EQ(AdjustmentTotal(app, "31/03/2021@11110@C"), 0.0);
+    EXPECT_EQ(AdjustmentTotal(app, "30/04/2021@11110@C"), -40.0);
+    EXPECT_EQ(AdjustmentTotal(app, "31/03/2021@12100@DI"), 17.5);
+    EXPECT_EQ(AdjustmentTotal(app, "31/03/2021@12100@CI"), -15.0);
     EXPECT_EQ(app.AdjDatesIDX->Count(), 4u);
 }
 
 TEST_F(AdjustmentTotalsTest, TotalsAreTheUnroundedSumsInTheOrderAdded) {
     for (double amount : {0.1, 0.2, -0.3})
         app.AdjustmentLog(Date(2021, 5, 5), "11110", amount, "CP");
-    EXPECT_EQ(Total("31/05/2021@11110@C"), 0.1 + 0.2 - 0.3);
+    EXPECT_EQ(AdjustmentTotal(app, "31/05/2021@11110@C"), 0.1 + 0.2 - 0.3);
 }
 
 TEST_F(AdjustmentTotalsTest, PendingAmountsReachTheTotalsOnlyWhenAdded) {
@@ -77,7 +73,7 @@ TEST_F(AdjustmentTotalsTest, PendingAmountsReachTheTotalsOnlyWhenAdded) {
     EXPECT_FALSE(app.AdjDatesIDX);
 
     pending.AddTo(app);
-    EXPECT_EQ(Total("30/06/2021@11110@C"), 15.0);
+    EXPECT_EQ(AdjustmentTotal(app, "30/06/2021@11110@C"), 15.0);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/MapLoaders.h"
 #include "platform/Text.h"
+#include "tests/convert/support/AdjustmentTotal.h"
 #include "tests/convert/support/StandinStepTest.h"
 #include "tests/support/company/Company.h"
 
@@ -27,23 +27,13 @@ class InvoiceStepStandinTest : public StandinStepTest {
     // The ledger steps, then the cards of the documents in Korvane and in the run's index.
     void ConvertLedgerAndCards() {
         ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
-        auto cards = app.makeFile("KVCards", "Code,Name,custType,Supptype");
-        ASSERT_TRUE(cards);
+        std::vector<CardToImport> cards;
         for (const auto& [recordID, code] : kSampleCards) {
-            std::vector<std::string> row = {code, "Card " + code, "2", "2"};
-            row.resize(37); // two addresses of 15 cells, notes, currency, the empty last cell
-            cards->WriteRow(row);
+            cards.push_back({code, "Card " + code, "2", "2"});
             app.CardIDX.Set(recordID, code);
         }
-        cards->Close();
-        ASSERT_TRUE(app.KorvaneImport(*cards, cardXfer())) << app.LogTxt;
-        app.deleteFile(*cards);
+        ImportCards(cards);
         app.LogTxt.clear();
-    }
-
-    double Total(const std::string& key) const {
-        EXPECT_TRUE(app.AdjDatesIDX && app.AdjDatesIDX->HasKey(key)) << key;
-        return app.AdjDatesIDX ? app.AdjDatesIDX->Lookup(key, 0.0) : 0.0;
     }
 
     std::vector<std::vector<std::string>> DocumentInvoices() {
@@ -90,14 +80,14 @@ TEST_F(InvoiceStepStandinTest, EveryOutstandingInvoiceReachesTheDocument) {
                           "not in the currency list: converted without a currency code\n");
 
     // The sums of the Tax cells per month, account and kind, to the cent.
-    EXPECT_NEAR(Total("31/05/2011@11200@DI"), 20.91, 1e-9);
-    EXPECT_NEAR(Total("30/06/2011@11200@DI"), 18.05, 1e-9);
-    EXPECT_NEAR(Total("31/03/2024@11200@DI"), 3.00, 1e-9);
-    EXPECT_NEAR(Total("31/05/2011@22100@CI"), -30.00, 1e-9);
-    EXPECT_NEAR(Total("30/06/2011@22100@CI"), -31.00, 1e-9);
+    EXPECT_NEAR(AdjustmentTotal(app, "31/05/2011@11200@DI"), 20.91, 1e-9);
+    EXPECT_NEAR(AdjustmentTotal(app, "30/06/2011@11200@DI"), 18.05, 1e-9);
+    EXPECT_NEAR(AdjustmentTotal(app, "31/03/2024@11200@DI"), 3.00, 1e-9);
+    EXPECT_NEAR(AdjustmentTotal(app, "31/05/2011@22100@CI"), -30.00, 1e-9);
+    EXPECT_NEAR(AdjustmentTotal(app, "30/06/2011@22100@CI"), -31.00, 1e-9);
     // The closed invoices, paid in full, leave nothing still due.
-    EXPECT_EQ(Total("30/04/2011@11200@DI"), 0.0);
-    EXPECT_EQ(Total("30/04/2011@22100@CI"), 0.0);
+    EXPECT_EQ(AdjustmentTotal(app, "30/04/2011@11200@DI"), 0.0);
+    EXPECT_EQ(AdjustmentTotal(app, "30/04/2011@22100@CI"), 0.0);
     EXPECT_EQ(app.AdjDatesIDX->Count(), 7u);
 
     EXPECT_EQ(app.OrdersIDX.Value("17"), "QU\tBEL000\t22/06/2011\t00000120\t\tFrom MYOB");
@@ -144,17 +134,12 @@ TEST_F(InvoiceStepStandinTest, InvoicesPostToADetailControlAccount) {
     EXPECT_EQ(KorvaneDocument(DocumentPath()).Query("SELECT our_ref, account FROM invoice"),
               (std::vector<std::vector<std::string>>{{"1", "11100"}, {"2", "22100"}}))
         << app.LogTxt;
-    EXPECT_EQ(Total("30/06/2011@11100@DI"), 10.0);
+    EXPECT_EQ(AdjustmentTotal(app, "30/06/2011@11100@DI"), 10.0);
 }
 
 class RefusedInvoicesTest : public InvoiceStepStandinTest {
   protected:
-    RefusedInvoicesTest() : InvoiceStepStandinTest(Refusing()) {}
-    static StandinOptions Refusing() {
-        StandinOptions options;
-        options.failingMaps = {"InvoiceXfer"};
-        return options;
-    }
+    RefusedInvoicesTest() : InvoiceStepStandinTest(RefusingImportsWith("InvoiceXfer")) {}
 };
 
 TEST_F(RefusedInvoicesTest, RefusedImportLeavesNoOutstandingInvoiceTotals) {

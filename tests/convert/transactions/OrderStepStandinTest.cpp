@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,26 +40,11 @@ class OrderStepStandinTest : public StandinStepTest {
     // four documents.
     void PrepareOrders() {
         ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
-        ImportCards();
+        ImportCards({{"CUS001", "Card CUS001", "2", "0"}, {"SUP001", "Card SUP001", "0", "2"}});
         ImportProducts();
         app.ProdIDX = ProductCodes();
         app.OrdersIDX = OrderDocuments();
         app.LogTxt.clear();
-    }
-
-    // The customer CUS001 and the supplier SUP001, from KVCards rows written by hand.
-    void ImportCards() {
-        auto cards = app.makeFile("KVCards", "Code,Name,custType,Supptype");
-        ASSERT_TRUE(cards);
-        for (const auto& [code, customer, supplier] :
-             {std::tuple{"CUS001", "2", "0"}, std::tuple{"SUP001", "0", "2"}}) {
-            std::vector<std::string> row = {code, std::string("Card ") + code, customer, supplier};
-            row.resize(37); // two addresses, notes, currency, the empty cell after the last TAB
-            cards->WriteRow(row);
-        }
-        cards->Close();
-        ASSERT_TRUE(app.KorvaneImport(*cards, cardXfer())) << app.LogTxt;
-        app.deleteFile(*cards);
     }
 
     // The products of the fixture with their accounts, from KVItems rows
@@ -199,12 +183,7 @@ TEST_F(OrderStepStandinTest, OnlyItemLinesLeaveTheDocumentWithoutAMiscProduct) {
 
 class RefusedOrdersTest : public OrderStepStandinTest {
   protected:
-    RefusedOrdersTest() : OrderStepStandinTest(Refusing()) {}
-    static StandinOptions Refusing() {
-        StandinOptions options;
-        options.failingMaps = {"OrderXfer"};
-        return options;
-    }
+    RefusedOrdersTest() : OrderStepStandinTest(RefusingImportsWith("OrderXfer")) {}
 };
 
 TEST_F(RefusedOrdersTest, RefusedImportIsLoggedAndTheFileDeletedAllTheSame) {

@@ -14,11 +14,6 @@ namespace {
 using kv::test::BankItem;
 using kv::test::Company;
 
-// chacc record IDs of the bank accounts (LedgerTables.cpp).
-constexpr std::int64_t kCheque = 4, kSavings = 5, kUsDollar = 9, kVisa = 18;
-// curcy record ID of the US dollar.
-constexpr std::int64_t kUsd = 2;
-
 constexpr std::int64_t kPayment = 1, kDeposit = 2, kNoBankItem = 0;
 
 // cards record IDs of the payees (CardTables.cpp); card 13 has no name.
@@ -72,30 +67,30 @@ BankItem InUsDollars(BankItem item) {
 void AddItems(Company& company) {
     company.bankItems = {
         // Reconciled in May 2011: already in the bank's balance, never moved.
-        Reconciled(WithCard(Item(1, kCheque, 2011, 5, 10, 250.00, kPayment), kStationers), 2011, 5,
-                   31),
-        Reconciled(Item(2, kCheque, 2011, 5, 12, 1200.00, kDeposit), 2011, 5, 31),
+        Reconciled(WithCard(Item(1, kChequeAccount, 2011, 5, 10, 250.00, kPayment), kStationers),
+                   2011, 5, 31),
+        Reconciled(Item(2, kChequeAccount, 2011, 5, 12, 1200.00, kDeposit), 2011, 5, 31),
         // Old unpresented items, and two either side of a cut-off of 1 July 2011.
-        WithCard(Item(3, kCheque, 2009, 8, 14, 75.00, kPayment), kStationers),
-        WithMemo(Item(4, kSavings, 2011, 6, 30, 310.40, kDeposit), 2),
-        WithCard(Item(5, kCheque, 2011, 7, 1, 1800.00, kPayment), kLandlord),
+        WithCard(Item(3, kChequeAccount, 2009, 8, 14, 75.00, kPayment), kStationers),
+        WithMemo(Item(4, kSavingsAccount, 2011, 6, 30, 310.40, kDeposit), 2),
+        WithCard(Item(5, kChequeAccount, 2011, 7, 1, 1800.00, kPayment), kLandlord),
         // July on savings: a payment and a deposit that cancel (a total of 0).
-        WithCard(Item(6, kSavings, 2011, 7, 15, 500.00, kPayment), kLandlord),
-        WithMemo(Item(7, kSavings, 2011, 7, 28, 500.00, kDeposit), 6),
+        WithCard(Item(6, kSavingsAccount, 2011, 7, 15, 500.00, kPayment), kLandlord),
+        WithMemo(Item(7, kSavingsAccount, 2011, 7, 28, 500.00, kDeposit), 6),
         // August: a fee of five cents, and an amount of less than a cent that
         // the MYOB file shows as .00.
-        WithMemo(Item(8, kCheque, 2011, 8, 31, 0.05, kPayment), 3),
-        WithMemo(Item(9, kSavings, 2011, 8, 31, 0.004, kPayment), 7),
+        WithMemo(Item(8, kChequeAccount, 2011, 8, 31, 0.05, kPayment), 3),
+        WithMemo(Item(9, kSavingsAccount, 2011, 8, 31, 0.004, kPayment), 7),
         // September: a large deposit and a cheque.
-        WithCard(Item(10, kCheque, 2011, 9, 2, 1250000.00, kDeposit), kNorthwind),
-        WithMemo(WithCard(Item(11, kCheque, 2011, 9, 19, 3456.78, kPayment), kNoName), 1),
+        WithCard(Item(10, kChequeAccount, 2011, 9, 2, 1250000.00, kDeposit), kNorthwind),
+        WithMemo(WithCard(Item(11, kChequeAccount, 2011, 9, 19, 3456.78, kPayment), kNoName), 1),
         // A deposit in US dollars, and a card payment whose memo holds a line break.
-        InUsDollars(WithMemo(Item(12, kUsDollar, 2011, 9, 20, 820.50, kDeposit), 5)),
-        WithMemo(WithCard(Item(13, kVisa, 2011, 10, 3, 129.95, kPayment), kStationers), 4),
+        InUsDollars(WithMemo(Item(12, kUsDollarAccount, 2011, 9, 20, 820.50, kDeposit), 5)),
+        WithMemo(WithCard(Item(13, kVisaCard, 2011, 10, 3, 129.95, kPayment), kStationers), 4),
         // Not a bank item: never moved, even unreconciled.
-        Item(14, kCheque, 2011, 10, 5, 999.99, kNoBankItem),
+        Item(14, kChequeAccount, 2011, 10, 5, 999.99, kNoBankItem),
         // Dated after any run: moved on the last date converted.
-        WithCard(Item(15, kCheque, 2031, 1, 15, 60.00, kPayment), kLandlord),
+        WithCard(Item(15, kChequeAccount, 2031, 1, 15, 60.00, kPayment), kLandlord),
     };
 }
 

@@ -11,7 +11,7 @@ using kv::test::Company;
 // Card types of the cards table.
 constexpr std::int64_t kCustomer = 15, kSupplier = 16, kBoth = 14, kEmployee = 17, kPersonal = 18;
 // Currency record IDs of the ledger tables; 9 is none of them.
-constexpr std::int64_t kNone = 0, kAud = 1, kUsd = 2, kEur = 3, kNzd = 4, kNoSuchCurrency = 9;
+constexpr std::int64_t kNone = 0, kNoSuchCurrency = 9;
 // An addr record ID the file does not hold.
 constexpr std::int64_t kNoSuchAddress = 99;
 // alpha record IDs of the notes.

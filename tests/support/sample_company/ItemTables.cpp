@@ -17,21 +17,6 @@ using kv::test::BuildComponent;
 using kv::test::Company;
 using kv::test::Item;
 
-// chacc record IDs of the sample chart (LedgerTables.cpp).
-constexpr std::int64_t kChequeAccount = 4;   // 11110, a bank account
-constexpr std::int64_t kInventory = 7;       // 11300, the stock account
-constexpr std::int64_t kPrepayments = 8;     // 11400, an asset that holds no stock
-constexpr std::int64_t kTradeCreditors = 15; // 22100, a liability
-constexpr std::int64_t kVisaCard = 18;       // 22400, a credit card: liability and bank
-constexpr std::int64_t kSalesHardware = 24;  // 44100, the first income account
-constexpr std::int64_t kSalesServices = 25;
-constexpr std::int64_t kFreightCollected = 26;
-constexpr std::int64_t kPurchases = 28; // 55100, the first cost-of-sales account
-constexpr std::int64_t kFreightPaid = 29;
-constexpr std::int64_t kAdvertising = 31; // an expense account
-constexpr std::int64_t kRent = 33;
-constexpr std::int64_t kInterestReceived = 37; // other income
-
 // Record IDs of the items the build components name.
 constexpr std::int64_t kHammer = 1, kClawHammer = 2, kSaw = 3, kInstallation = 7;
 constexpr std::int64_t kStarterKit = 9, kAssembly = 12;

@@ -15,15 +15,9 @@ using kv::test::BankItem;
 using kv::test::Invoice;
 using kv::test::InvoiceLine;
 
-// chacc record IDs of the sample chart (LedgerTables.cpp).
-constexpr std::array<std::int64_t, 4> kBankAccounts = {4, 5, 9, 18}; // cheque, savings, USD, Visa
-constexpr std::int64_t kUsDollarAccount = 9;
-constexpr std::int64_t kSalesHardware = 24, kFreightCollected = 26, kPurchases = 28,
-                       kFreightPaid = 29;
-// curcy record IDs: USD, EUR, NZD.
-constexpr std::int64_t kUsd = 2, kFirstForeignCurrency = 2, kForeignCurrencies = 3;
-// txcod record IDs.
-constexpr std::int64_t kGst = 1, kGstFree = 2;
+// The sample chart's bank accounts.
+constexpr std::array<std::int64_t, 4> kBankAccounts = {kChequeAccount, kSavingsAccount,
+                                                       kUsDollarAccount, kVisaCard};
 // The business's years: from 1 July 2009 to 30 June 2011, the sample's year end.
 const std::int64_t kFirstDay = myobw::JulianDay(2009, 7, 1);
 constexpr std::int64_t kDays = 730;

@@ -13,8 +13,6 @@ constexpr std::int64_t kQuote = kSalesQuote, kInvoice = kOutstandingSale, kLostD
 // The items the lines name (ItemTables.cpp).
 constexpr std::int64_t kWidget = kStockedItem, kGear = kBoughtItem, kService = kSoldItem,
                        kParts = kOtherBoughtItem;
-// chacc record IDs.
-constexpr std::int64_t kSalesHardware = 24, kFreightCollected = 26, kFreightPaid = 29;
 // alpha record IDs; 599 is missing from the file.
 constexpr std::int64_t kWidgetsText = 501, kFreightText = 502, kDiscountText = 503,
                        kQuoteNoteText = 504, kRestockText = 505, kMissingText = 599;

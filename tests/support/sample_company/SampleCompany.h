@@ -34,6 +34,35 @@ constexpr std::uint64_t kLargeBuildComponents = 100'000;
 // Generated cards of the large file, each with addresses and notes.
 constexpr std::uint64_t kLargeCards = 1'000'000;
 
+// chacc record IDs of the sample chart (LedgerTables.cpp) that other tables name.
+constexpr std::int64_t kChequeAccount = 4;      // 11110, a bank account
+constexpr std::int64_t kSavingsAccount = 5;     // 11120, a bank account
+constexpr std::int64_t kTradeDebtors = 6;       // 11200, receivables
+constexpr std::int64_t kInventory = 7;          // 11300, the stock account
+constexpr std::int64_t kPrepayments = 8;        // 11400, an asset that holds no stock
+constexpr std::int64_t kUsDollarAccount = 9;    // 11130, a bank account in US dollars
+constexpr std::int64_t kUsDollarExchange = 10;  // 11131, its exchange account
+constexpr std::int64_t kTradeCreditors = 15;    // 22100, payables
+constexpr std::int64_t kGstCollected = 16;      // 22310
+constexpr std::int64_t kGstPaid = 17;           // 22320
+constexpr std::int64_t kVisaCard = 18;          // 22400, a credit card: liability and bank
+constexpr std::int64_t kSalesHardware = 24;     // 44100, the first income account
+constexpr std::int64_t kSalesServices = 25;     // 44200
+constexpr std::int64_t kFreightCollected = 26;  // 44300
+constexpr std::int64_t kPurchases = 28;         // 55100, the first cost-of-sales account
+constexpr std::int64_t kFreightPaid = 29;       // 55200
+constexpr std::int64_t kAdvertising = 31;       // 66100, an expense account
+constexpr std::int64_t kRent = 33;              // 66300
+constexpr std::int64_t kInterestReceived = 37;  // 88100, other income
+constexpr std::int64_t kCreditCardsHeader = 40; // 22050, a header read after its account
+
+// curcy record IDs: the local currency and the three foreign ones, in order.
+constexpr std::int64_t kAud = 1, kUsd = 2, kEur = 3, kNzd = 4;
+constexpr std::int64_t kFirstForeignCurrency = kUsd, kForeignCurrencies = 3;
+
+// txcod record IDs of the taxed and the tax-free code.
+constexpr std::int64_t kGst = 1, kGstFree = 2;
+
 // cards record IDs the items name as their vendor: two supplier cards and a
 // customer card (CardTables.cpp).
 constexpr std::int64_t kSupplierCard = 2, kSecondSupplierCard = 18, kCustomerCard = 1;

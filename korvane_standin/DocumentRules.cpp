@@ -21,11 +21,17 @@ std::string ChoiceList(std::string_view choices) {
     return list;
 }
 
+// Reads the choices in place: it runs for every cell of a choice column.
 bool IsChoice(std::string_view choices, std::string_view cell) {
-    for (const std::string& choice : Split(choices, ","))
-        if (EqualsCaseBlind(choice, cell))
+    for (std::size_t start = 0;;) {
+        const std::size_t end = choices.find(',', start);
+        // Without a comma after it the choice runs to the end (substr stops there).
+        if (EqualsCaseBlind(choices.substr(start, end - start), cell))
             return true;
-    return false;
+        if (end == std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
 }
 
 bool IsCurrencyCode(std::string_view cell) {

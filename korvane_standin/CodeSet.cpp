@@ -1,5 +1,7 @@
 #include "korvane_standin/CodeSet.h"
 
+#include "korvane_standin/NoCase.h"
+
 namespace kv::standin {
 namespace {
 
@@ -9,8 +11,7 @@ std::uint32_t FoldAndHash(std::string_view text, std::string& folded) {
     folded.assign(text);
     std::uint64_t hash = 0xCBF29CE484222325ULL;
     for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = NoCaseFolded(c);
         hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
     }
     hash ^= hash >> 29;

@@ -1,6 +1,6 @@
 #pragma once
-// A set of texts compared as the document's text columns compare them: A to Z
-// as a to z, every other byte as it is (SQLite's NOCASE). An import checks each
+// A set of texts compared as the document's text columns compare them
+// (NoCase.h): A to Z as a to z, every other byte as it is. An import checks each
 // row's codes and references against sets of hundreds of thousands of codes;
 // they sit in one text and two arrays instead of a node each.
 

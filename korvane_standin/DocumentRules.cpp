@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "korvane_standin/Decimal.h"
+#include "korvane_standin/NoCase.h"
 #include "platform/DateText.h"
 #include "platform/Text.h"
 
@@ -20,11 +21,17 @@ std::string ChoiceList(std::string_view choices) {
     return list;
 }
 
+// Reads the choices in place: it runs for every cell of a choice column.
 bool IsChoice(std::string_view choices, std::string_view cell) {
-    for (const std::string& choice : Split(choices, ","))
-        if (EqualsCaseBlind(choice, cell))
+    for (std::size_t start = 0;;) {
+        const std::size_t end = choices.find(',', start);
+        // Without a comma after it the choice runs to the end (substr stops there).
+        if (EqualsCaseBlind(choices.substr(start, end - start), cell))
             return true;
-    return false;
+        if (end == std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
 }
 
 bool IsCurrencyCode(std::string_view cell) {
@@ -70,15 +77,6 @@ std::optional<std::string> CheckNumber(const FieldSpec& field, std::string_view 
 std::string TextOf(const StoredValue& value) {
     const auto* text = std::get_if<std::string>(&value);
     return text != nullptr ? *text : std::string();
-}
-
-// An account code as the document's text columns compare it (CodeSet.h).
-std::string CaseKey(std::string_view text) {
-    std::string key(text);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
 }
 
 // The values of the kind's uniqueTogether fields, in that order.
@@ -158,10 +156,10 @@ const DocumentRules::AccountFacts* DocumentRules::Account(std::string_view code)
         accounts_.emplace();
         Statement query(document_.Handle(), "SELECT code, is_header, type FROM account");
         while (query.Step())
-            accounts_->emplace(CaseKey(query.Text(0)),
+            accounts_->emplace(NoCaseKey(query.Text(0)),
                                AccountFacts{query.Text(1) == "1", query.Text(2)});
     }
-    auto found = accounts_->find(CaseKey(code));
+    auto found = accounts_->find(NoCaseKey(code));
     return found == accounts_->end() ? nullptr : &found->second;
 }
 

@@ -5,6 +5,7 @@
 
 #include "korvane_standin/Decimal.h"
 #include "korvane_standin/DocumentRules.h"
+#include "korvane_standin/NoCase.h"
 #include "platform/Text.h"
 
 namespace kv::standin {
@@ -227,7 +228,7 @@ void RowImport::CheckRow(std::size_t number, std::vector<std::string>& problems)
         const std::size_t first = FieldIndex(kind_.distinct[0]);
         const std::size_t second = FieldIndex(kind_.distinct[1]);
         if (columns_[second] != map_.maxCells && !texts_[second].empty() &&
-            EqualsCaseBlind(texts_[first], texts_[second]))
+            EqualsNoCase(texts_[first], texts_[second]))
             problems.push_back(Where(number, columns_[second]) + kind_.fields[second].name + " " +
                                Quoted(texts_[second]) + " is the " + kind_.fields[first].name +
                                " itself");
@@ -241,17 +242,20 @@ void RowImport::CheckRow(std::size_t number, std::vector<std::string>& problems)
 void RowImport::AddToBalance(std::size_t number) {
     if (kind_.balanceGroup.empty())
         return;
-    std::string key, label;
+    std::string key;
     for (std::string_view name : kind_.balanceGroup) {
         const StoredValue& value = values_[FieldIndex(name)];
-        key += FoldCase(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
-                                                                   : texts_[FieldIndex(name)]) +
+        key += NoCaseKey(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
+                                                                    : texts_[FieldIndex(name)]) +
                '\t';
-        label += (label.empty() ? "" : " ") + Quoted(texts_[FieldIndex(name)]);
     }
     auto [entry, added] = balances_.try_emplace(key);
     if (added) {
-        entry->second = {number, label, 0, false};
+        // Named only once, by the row that starts it: most rows join a journal.
+        std::string label;
+        for (std::string_view name : kind_.balanceGroup)
+            label += (label.empty() ? "" : " ") + Quoted(texts_[FieldIndex(name)]);
+        entry->second = {number, std::move(label), 0, false};
         entries_.push_back(&entry->second);
     }
     const auto* cents = std::get_if<std::int64_t>(&values_[FieldIndex(kind_.balanceField)]);

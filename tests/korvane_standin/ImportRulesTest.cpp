@@ -372,6 +372,11 @@ TEST_F(ImportRules, InvoiceNumbersAreUniquePerTypeAndCard) {
 }
 
 TEST_F(ImportRules, ABuildComponentIsAnotherProductInAPositiveQuantityOnce) {
+    // Codes differing only in an accented letter's case are two products.
+    ASSERT_EQ(ImportRows(kItemHeader, {ItemCells("CAF\xC3\x89", ""), ItemCells("caf\xC3\xA9", "")},
+                         "itemXfer.impo")
+                  .error,
+              0);
     ASSERT_EQ(ImportRows("",
                          {BuildCells("WIDGET", "2", "BOLT"), BuildCells("WIDGET", "0.5", "Misc")},
                          ":/Build")
@@ -379,7 +384,7 @@ TEST_F(ImportRules, ABuildComponentIsAnotherProductInAPositiveQuantityOnce) {
               0);
     const struct {
         Cells row;
-        const char* line;
+        const char* line; // nullptr: accepted
     } cases[] = {
         {BuildCells("WIDGET", "-3", "WIDGET"),
          "Line 1, column 2: quantity \"-3\" is not above zero"},
@@ -388,10 +393,16 @@ TEST_F(ImportRules, ABuildComponentIsAnotherProductInAPositiveQuantityOnce) {
         {BuildCells("BOLT", "0", "WIDGET"), "Line 1, column 2: quantity \"0\" is not above zero"},
         {BuildCells("widget", "4", "bolt"), "Line 1, column 3: another build component has product "
                                             "\"widget\" and component \"bolt\""},
+        {BuildCells("CAF\xC3\x89", "1", "caf\xC3\xA9"), nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(ImportRows("", {c.row}, ":/Build").error, kErrImportRejected);
+        SCOPED_TRACE(c.line == nullptr ? Line(c.row) : c.line);
+        const EventReply reply = ImportRows("", {c.row}, ":/Build");
+        if (c.line == nullptr) {
+            EXPECT_EQ(reply.error, 0) << ::testing::PrintToString(ErrorLog());
+            continue;
+        }
+        EXPECT_EQ(reply.error, kErrImportRejected);
         EXPECT_EQ(ErrorLog(), (std::vector<std::string>{c.line}));
     }
     // The same pair twice in one file.
@@ -402,32 +413,42 @@ TEST_F(ImportRules, ABuildComponentIsAnotherProductInAPositiveQuantityOnce) {
     EXPECT_EQ(ErrorLog(), (std::vector<std::string>{
                               "Line 2, column 3: another build component has product \"BOLT\" and "
                               "component \"MISC\""}));
-    EXPECT_EQ(Count("build_component"), "2");
+    EXPECT_EQ(Count("build_component"), "3");
 }
 
 TEST_F(ImportRules, JournalsBalanceInCentsPerDateAndDescription) {
-    EXPECT_EQ(ImportRows(kJournalHeader,
-                         {JournalCells("30/06/2011", "11110", "100.00"),
-                          JournalCells("30/06/2011", "41000", "-95"),
-                          JournalCells("31/07/2011", "11110", "10"),
-                          JournalCells("31/07/2011", "41000", "-10")},
-                         "JnlXfer.impo")
-                  .error,
-              kErrImportRejected);
-    EXPECT_EQ(ErrorLog(), (std::vector<std::string>{
-                              "Line 2: the journal lines of \"30/06/2011\" \"June from MYOB for "
-                              "month ending 30/06/2011\" do not balance: out by 5.00"}));
-    // Each line is kept in cents: amounts that balance as written may not.
-    EXPECT_EQ(ImportRows(kJournalHeader,
-                         {JournalCells(kRowDate, "11110", "0.005"),
-                          JournalCells(kRowDate, "11200", "0.005"),
-                          JournalCells(kRowDate, "41000", "-0.01")},
-                         "JnlXfer.impo")
-                  .error,
-              kErrImportRejected);
-    EXPECT_EQ(ErrorLog(), (std::vector<std::string>{
-                              "Line 2: the journal lines of \"30/06/2011\" \"June from MYOB for "
-                              "month ending 30/06/2011\" do not balance: out by 0.01"}));
+    const auto withMemo = [](Cells row, const char* memo) { return With(std::move(row), 2, memo); };
+    const struct {
+        const char* what;
+        std::vector<Cells> rows;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"each date its own journal",
+         {JournalCells("30/06/2011", "11110", "100.00"), JournalCells("30/06/2011", "41000", "-95"),
+          JournalCells("31/07/2011", "11110", "10"), JournalCells("31/07/2011", "41000", "-10")},
+         {"Line 2: the journal lines of \"30/06/2011\" \"June from MYOB for month ending "
+          "30/06/2011\" do not balance: out by 5.00"}},
+        // Each line is kept in cents: amounts that balance as written may not.
+        {"lines rounded to cents",
+         {JournalCells(kRowDate, "11110", "0.005"), JournalCells(kRowDate, "11200", "0.005"),
+          JournalCells(kRowDate, "41000", "-0.01")},
+         {"Line 2: the journal lines of \"30/06/2011\" \"June from MYOB for month ending "
+          "30/06/2011\" do not balance: out by 0.01"}},
+        // The document folds only A to Z: descriptions differing in an accented
+        // letter's case are two journals.
+        {"accented letters keep their case",
+         {withMemo(JournalCells(kRowDate, "11110", "100.00"), "CAF\xC3\x89"),
+          withMemo(JournalCells(kRowDate, "41000", "-100.00"), "caf\xC3\xA9")},
+         {"Line 2: the journal lines of \"30/06/2011\" \"CAF\xC3\x89\" do not balance: out by "
+          "100.00",
+          "Line 3: the journal lines of \"30/06/2011\" \"caf\xC3\xA9\" do not balance: out by "
+          "-100.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ImportRows(kJournalHeader, c.rows, "JnlXfer.impo").error, kErrImportRejected);
+        EXPECT_EQ(ErrorLog(), c.log);
+    }
     EXPECT_EQ(Count("journal_line"), "0");
 }
 

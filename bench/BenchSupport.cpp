@@ -27,6 +27,13 @@ void SequentialPass(benchmark::State& state, const LargeFile& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 
+void RegisterSequentialPass(const char* name, const LargeFile& file) {
+    benchmark::RegisterBenchmark(name,
+                                 [&file](benchmark::State& state) { SequentialPass(state, file); })
+        ->Iterations(1)
+        ->Repetitions(5);
+}
+
 void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs)
         if (run.run_type == Run::RT_Iteration && !run.error_occurred) {

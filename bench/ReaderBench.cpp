@@ -139,10 +139,7 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    benchmark::RegisterBenchmark(
-        "a_SequentialPass", [](benchmark::State& state) { bench::SequentialPass(state, gFile); })
-        ->Iterations(1)
-        ->Repetitions(5);
+    bench::RegisterSequentialPass("a_SequentialPass", gFile);
     benchmark::RegisterBenchmark("b_OpenAndGetEveryTable", OpenAndGetEveryTable)
         ->Iterations(1)
         ->Repetitions(5);

@@ -1,5 +1,8 @@
 #include "BenchSupport.h"
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -25,6 +28,23 @@ void SequentialPass(benchmark::State& state, const LargeFile& file) {
     for (auto _ : state)
         benchmark::DoNotOptimize(SumOfBytes(file.path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
+void RegisterSequentialPass(const char* name, const LargeFile& file) {
+    benchmark::RegisterBenchmark(name,
+                                 [&file](benchmark::State& state) { SequentialPass(state, file); })
+        ->Iterations(1)
+        ->Repetitions(5);
+}
+
+void PrintPeakMemory(const std::string& what, const LargeFile& file, int bytesPerRecord) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    const double budget =
+        static_cast<double>(file.bytes) + bytesPerRecord * static_cast<double>(file.records);
+    std::printf("%s: %.1f MB; budget (file + %d bytes a record): %.1f MB (%s)\n", what.c_str(),
+                peak / 1e6, bytesPerRecord, budget / 1e6, peak <= budget ? "met" : "MISSED");
 }
 
 void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks share: message boxes that only print, a run log that
-// only counts, the yardstick pass
-// over the large file, and a reporter that keeps each benchmark's fastest
-// repetition for the summary.
+// only counts, the yardstick pass over the large file, a reporter that keeps
+// each benchmark's fastest repetition for the summary, and the peak memory
+// against a budget.
 
 #include "LargeFile.h"
 
@@ -34,6 +34,12 @@ class CountingLog : public kv::RunLog {
 // compared with.
 std::uint64_t SumOfBytes(const std::filesystem::path& path);
 void SequentialPass(benchmark::State& state, const LargeFile& file);
+// Registers the pass under the name: five repetitions of one pass each.
+void RegisterSequentialPass(const char* name, const LargeFile& file);
+
+// Prints this process's peak memory so far against the budget of the file's
+// size and bytesPerRecord bytes for each of its records, with the verdict.
+void PrintPeakMemory(const std::string& what, const LargeFile& file, int bytesPerRecord);
 
 // Keeps each benchmark's time so the summary can print it and its ratios.
 class RecordingReporter : public benchmark::ConsoleReporter {

@@ -7,22 +7,16 @@
 // card indexes). The reader's record lists of cards, addr and alpha, which the
 // step's first look at those tables makes and the reader keeps, are measured
 // apart.
-#include "BenchSupport.h"
+#include "StepSetting.h"
 
-#include "app/App.h"
-#include "bridge/KorvaneApplication.h"
-#include "platform/KorvanePath.h"
-#include "platform/KorvaneRequests.h"
 #include "reader/MYOBFile.h"
 #include "reader/MYOBTable.h"
-#include "tests/support/FakeKorvane.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -48,70 +42,49 @@ double SettledMemory() {
     return StatusBytes("VmRSS");
 }
 
-struct Setting {
-    bench::LargeFile file;
-    bench::QuietMessages messages;
-    kv::Services services = kv::DefaultServices();
-    // Opened the MYOB file: the reader writes its warnings to its log.
-    std::unique_ptr<kv::App> opener;
-    std::shared_ptr<kv::MYOBFile> myobFile;
-    std::shared_ptr<kv::test::FakeKorvane> korvane = std::make_shared<kv::test::FakeKorvane>();
-    kv::TextDict currencies;
-    std::uint64_t cards = 0;
-    double recordListBytes = 0;
-};
-Setting gSetting;
+bench::StepSetting gSetting;
+kv::TextDict gCurrencies;
+std::uint64_t gCards = 0;
+double gRecordListBytes = 0;
 
 struct Measure {
     double peakBytesPerCard = 0, keptBytesPerCard = 0;
-    std::size_t logLines = 0;
-    std::string firstLogLines;
+    bench::LogLines log;
     bool everyCardIndexed = false;
 };
 std::vector<Measure> gMeasures;
 
-// An App as the run has it when the card step starts.
-std::unique_ptr<kv::App> ReadyApp() {
-    auto app = std::make_unique<kv::App>(gSetting.services);
-    app->TheMYOBFile = gSetting.myobFile;
-    app->kv =
-        std::make_shared<kv::KorvaneApplication>(gSetting.korvane, *gSetting.services.messages);
-    app->CurrencyIDX = gSetting.currencies;
-    return app;
-}
-
 void CardStep(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<kv::App> app = ReadyApp();
+        std::unique_ptr<kv::App> app = gSetting.ReadyApp();
+        app->CurrencyIDX = gCurrencies;
         gSetting.opener->LogTxt.clear();
         const double before = SettledMemory();
         state.ResumeTiming();
         app->ProcessCardFile();
         state.PauseTiming();
-        const auto cards = static_cast<double>(gSetting.cards);
+        const auto cards = static_cast<double>(gCards);
         Measure measure;
         measure.peakBytesPerCard = (StatusBytes("VmHWM") - before) / cards;
         measure.keptBytesPerCard = (StatusBytes("VmRSS") - before) / cards;
-        for (const std::string& line : kv::Split(gSetting.opener->LogTxt + app->LogTxt, "\n"))
-            if (!line.empty() && measure.logLines++ < 3)
-                measure.firstLogLines += "  " + line + "\n";
-        measure.everyCardIndexed = app->CardIDX.Count() == gSetting.cards;
+        measure.log = bench::SummariseLog(gSetting.opener->LogTxt + app->LogTxt);
+        measure.everyCardIndexed = app->CardIDX.Count() == gCards;
         gMeasures.push_back(measure);
         app.reset();
         state.ResumeTiming();
     }
-    state.counters["cards/s"] = benchmark::Counter(static_cast<double>(gSetting.cards),
+    state.counters["cards/s"] = benchmark::Counter(static_cast<double>(gCards),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void PrintSummary(const bench::RecordingReporter& reporter) {
     std::printf("\nfile: %s, %.1f MB, %llu cards\n", gSetting.file.path.c_str(),
-                gSetting.file.bytes / 1e6, static_cast<unsigned long long>(gSetting.cards));
+                gSetting.file.bytes / 1e6, static_cast<unsigned long long>(gCards));
     // The fastest of five repetitions.
     const double cpu = reporter.Time("CardStep").cpu,
                  yardstick = reporter.Time("SequentialPass").cpu;
-    const double rate = cpu > 0 ? gSetting.cards / cpu : 0;
+    const double rate = cpu > 0 ? gCards / cpu : 0;
     std::printf("card step (KVCards written, import accepted at once): %.3f s of CPU, %.0f "
                 "cards/s (target >= 500000: %s); %.2f times the sequential pass over the file "
                 "(%.3f s)\n",
@@ -127,40 +100,25 @@ void PrintSummary(const bench::RecordingReporter& reporter) {
                 peak, kept, peak <= 100 ? "met" : "MISSED");
     std::printf("the reader's record lists of cards, addr and alpha: %.1f bytes a card, made "
                 "once and kept by the reader\n",
-                gSetting.recordListBytes / static_cast<double>(gSetting.cards));
+                gRecordListBytes / static_cast<double>(gCards));
     if (!gMeasures.empty()) {
         const Measure& last = gMeasures.back();
         std::printf("every card in App.CardIDX: %s; run-log lines (reader's and step's): %zu\n%s",
-                    last.everyCardIndexed ? "yes" : "NO", last.logLines,
-                    last.firstLogLines.c_str());
+                    last.everyCardIndexed ? "yes" : "NO", last.log.count, last.log.first.c_str());
     }
 }
 
 void Prepare() {
-    Setting& setting = gSetting;
-    setting.file = bench::EnsureLargeFile();
-    setting.services.messages = &setting.messages;
-    const std::filesystem::path plugins =
-        setting.file.path.parent_path() / kv::korvane::kCustomPluginsFolder;
-    std::filesystem::create_directories(plugins / kv::korvane::kImportMapsFolder);
-    setting.korvane->AnswerExpressions(
-        {{"CustomPluginsPath", kv::PosixToKorvanePath(plugins.string())}});
-
-    setting.opener = std::make_unique<kv::App>(setting.services);
-    kv::App& opener = *setting.opener;
-    opener.TheMYOBFile =
-        kv::MYOBFile::OpenPath(setting.file.path.string(), setting.services, opener);
-    if (!opener.TheMYOBFile || !opener.TheMYOBFile->IsOpen())
-        throw std::runtime_error("the reader could not open " + setting.file.path.string());
-    setting.myobFile = opener.TheMYOBFile;
+    gSetting.Open();
+    kv::App& opener = *gSetting.opener;
     opener.ProcessCurrencies();
-    setting.currencies = opener.CurrencyIDX;
+    gCurrencies = opener.CurrencyIDX;
 
     const double before = SettledMemory();
-    setting.cards = setting.myobFile->GetTable("cards")->RecordList->Count();
-    setting.myobFile->GetTable("addr");
-    setting.myobFile->GetTable("alpha");
-    setting.recordListBytes = StatusBytes("VmRSS") - before;
+    gCards = opener.TheMYOBFile->GetTable("cards")->RecordList->Count();
+    opener.TheMYOBFile->GetTable("addr");
+    opener.TheMYOBFile->GetTable("alpha");
+    gRecordListBytes = StatusBytes("VmRSS") - before;
 }
 
 } // namespace
@@ -172,11 +130,7 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    benchmark::RegisterBenchmark(
-        "SequentialPass",
-        [](benchmark::State& state) { bench::SequentialPass(state, gSetting.file); })
-        ->Iterations(1)
-        ->Repetitions(5);
+    bench::RegisterSequentialPass("SequentialPass", gSetting.file);
     benchmark::RegisterBenchmark("CardStep", CardStep)
         ->Iterations(1)
         ->Repetitions(5)

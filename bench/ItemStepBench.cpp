@@ -1,17 +1,14 @@
-// Speed of the item step on the large file: the writing of its three import
-// files (products, opening stock journals, build components) from the MYOB
-// tables alpha, items and auto, without the imports. Target: at least 300,000
-// items a second of CPU time.
-#include "BenchSupport.h"
+// Speed of the item step on the large file: its three import files (products,
+// opening stock journals, build components) written from the MYOB tables
+// alpha, items and auto, for a Korvane that accepts every import at once.
+// Afterwards: items a second of CPU time against 300,000, beside the
+// yardstick pass over the file, which tells how fast the machine is at the
+// time.
+#include "StepSetting.h"
 
 #include "app/ImportFile.h"
-#include "convert/cards_items/AlphaTexts.h"
-#include "convert/cards_items/BuildComponents.h"
-#include "convert/cards_items/ItemsFile.h"
-#include "convert/cards_items/OpeningStock.h"
 #include "convert/ledger/ChartOfAccounts.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
+#include "platform/KorvaneRequests.h"
 #include "reader/MYOBFile.h"
 #include "reader/MYOBTable.h"
 
@@ -21,109 +18,118 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace {
 
-using namespace kv::cards_items;
+bench::StepSetting gSetting;
+// What the chart and card steps leave for the item step, made once.
+kv::ledger::ChartIndexes gChart;
+kv::TextDict gSupplierIDX;
+const std::string kPeriodEnd = "30/06/2011";
 
-bench::LargeFile gFile;
-bench::QuietMessages gMessages;
-bench::CountingLog gLog;
-
-// What the ledger steps leave for the item step, made once from the file's chart.
-struct RunState {
-    std::shared_ptr<kv::MYOBFile> file;
-    kv::ledger::ChartIndexes chart;
-    kv::TextDict supplierIDX;
-    std::string periodEnd = "30/06/2011";
+struct Measure {
+    std::size_t items = 0;
+    bench::LogLines log;
+    // Each import the step sent: the file's name, or the text's map.
+    std::string imports;
 };
+Measure gLast;
 
-RunState& State() {
-    static RunState state = [] {
-        RunState made;
-        kv::Services services = kv::DefaultServices();
-        services.messages = &gMessages;
-        made.file = kv::MYOBFile::OpenPath(gFile.path.string(), services, gLog);
-        if (!made.file || !made.file->IsOpen())
-            throw std::runtime_error("the reader could not open " + gFile.path.string());
-        auto chacc = made.file->GetTable("chacc");
-        const kv::ledger::AccountFields fields(*chacc);
-        kv::TextDict taxIDX;
-        for (const char* id : {"0", "1", "2"})
-            taxIDX.Set(id, "E");
-        kv::ImportFile chart("KVChoat", (bench::BenchFolder() / "bench-KVChoat.txt").string());
-        made.chart = kv::ledger::WriteChartOfAccounts(gLog, *chacc, fields, taxIDX, "E", chart);
-        chart.Close();
-        std::filesystem::remove(chart.Path());
-        made.supplierIDX.Set("1", "SUP001");
-        made.supplierIDX.Set("2", "SUP002");
-        return made;
-    }();
-    return state;
+// The chart's indexes from the file's chacc, as the chart step makes them;
+// its import file is only written on the way.
+void MakeChartIndexes() {
+    kv::App& opener = *gSetting.opener;
+    opener.TaxCodeStd = "S";
+    opener.TaxCodeExempt = "E";
+    opener.ProcessTaxTable();
+    auto chacc = opener.TheMYOBFile->GetTable("chacc");
+    const kv::ledger::AccountFields fields(*chacc);
+    kv::ImportFile chart("KVChoat", (bench::BenchFolder() / "bench-KVChoat.txt").string());
+    gChart = kv::ledger::WriteChartOfAccounts(opener, *chacc, fields, opener.TaxIDX,
+                                              opener.TaxCodeExempt, chart);
+    chart.Close();
+    std::filesystem::remove(chart.Path());
+    gSupplierIDX.Set("1", "SUP001");
+    gSupplierIDX.Set("2", "SUP002");
 }
 
-// An import file as App::makeFile makes it, in the benchmark's folder.
-std::unique_ptr<kv::ImportFile> MakeFile(const std::string& baseName, const std::string& header) {
-    auto file = std::make_unique<kv::ImportFile>(
-        baseName, (bench::BenchFolder() / ("bench-" + baseName + ".txt")).string());
-    if (!header.empty())
-        file->WriteLine(kv::ReplaceAll(header, ",", "\t"));
-    return file;
+// An App as the run has it when the item step starts.
+std::unique_ptr<kv::App> ReadyApp() {
+    std::unique_ptr<kv::App> app = gSetting.ReadyApp();
+    app->AccountIDX = gChart.AccountIDX;
+    app->BankIDX = gChart.BankIDX;
+    app->SalesAccts = gChart.SalesAccts;
+    app->COGSAccts = gChart.COGSAccts;
+    app->StockAccountCode = gChart.StockAccountCode;
+    app->CurrPerEndDateStr = kPeriodEnd;
+    app->SupplierIDX = gSupplierIDX;
+    return app;
 }
 
-// The item step up to its imports: the tables, the build list, the three files.
-void WriteItemFiles(benchmark::State& state) {
-    RunState& run = State();
-    std::uint64_t items = 0;
+std::string ImportsSince(std::size_t firstRequest) {
+    std::string imports;
+    const auto& sent = gSetting.korvane->sent;
+    for (std::size_t i = firstRequest; i < sent.size(); ++i)
+        if (sent[i].eventID == kv::korvane::kImport.eventID) {
+            const kv::EventItem& data = sent[i].params.at(0).items.at(0);
+            imports += (imports.empty() ? "" : ", ") +
+                       (data.kind == kv::EventItem::Kind::File
+                            ? std::filesystem::path(data.text).filename().string()
+                            : "a line with map " + sent[i].params.at(1).items.at(0).text);
+        }
+    return imports;
+}
+
+void ItemStep(benchmark::State& state) {
     for (auto _ : state) {
-        AlphaTexts alpha(gLog, run.file->GetTable("alpha"));
-        auto itemsTable = run.file->GetTable("items");
-        const ItemFields fields(*itemsTable);
-        auto autoTable = run.file->GetTable("auto");
-        const BuildList builds = ReadBuildList(*autoTable);
-
-        auto itemsFile = MakeFile(kItemsFileName, ItemsFileHeader(alpha));
-        auto stockFile = MakeFile(kStockFileName, kStockFileHeader);
-        OpeningStock stock(run.periodEnd, run.chart.AccountIDX, *stockFile);
-        const ChartLookups chart{run.chart.AccountIDX, run.chart.COGSAccts, run.chart.SalesAccts,
-                                 run.chart.BankIDX, run.chart.StockAccountCode};
-        ItemsWritten written = WriteItems(
-            gLog, *itemsTable, fields, {alpha, builds, chart, run.supplierIDX}, *itemsFile, stock);
-        stock.Finish();
-        itemsFile->Close();
-        stockFile->Close();
-
-        auto buildFile = MakeFile(kBuildFileName, "");
-        WriteBuildComponents(gLog, builds, written.ProdIDX, *buildFile);
-        buildFile->Close();
-
-        items = written.ProdIDX.Count();
-        for (const auto* file : {itemsFile.get(), stockFile.get(), buildFile.get()})
-            std::filesystem::remove(file->Path());
+        state.PauseTiming();
+        std::unique_ptr<kv::App> app = ReadyApp();
+        gSetting.opener->LogTxt.clear();
+        const std::size_t firstRequest = gSetting.korvane->sent.size();
+        state.ResumeTiming();
+        app->ProcessItemsFile();
+        state.PauseTiming();
+        gLast = {app->ProdIDX.Count(), bench::SummariseLog(gSetting.opener->LogTxt + app->LogTxt),
+                 ImportsSince(firstRequest)};
+        app.reset();
+        state.ResumeTiming();
     }
-    state.counters["items"] = static_cast<double>(items);
-    state.counters["items/s"] = benchmark::Counter(static_cast<double>(items),
+    state.counters["items"] = static_cast<double>(gLast.items);
+    state.counters["items/s"] = benchmark::Counter(static_cast<double>(gLast.items),
                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void PrintSummary(const bench::RecordingReporter& reporter) {
+    std::printf("\nfile: %s, %.1f MB, %zu items\n", gSetting.file.path.c_str(),
+                gSetting.file.bytes / 1e6, gLast.items);
+    // The fastest of five repetitions.
+    const double cpu = reporter.Time("ItemStep").cpu,
+                 yardstick = reporter.Time("SequentialPass").cpu;
+    const double rate = cpu > 0 ? static_cast<double>(gLast.items) / cpu : 0;
+    std::printf("item step (KVItems, KVStock and KVAuto written, imports accepted at once): %.3f "
+                "s of CPU, %.0f items/s (target >= 300000: %s); %.2f times the sequential pass "
+                "over the file (%.3f s)\n",
+                cpu, rate, rate >= 300000 ? "met" : "MISSED", yardstick > 0 ? cpu / yardstick : 0,
+                yardstick);
+    std::printf("imports: %s\nrun-log lines (reader's and step's): %zu\n%s", gLast.imports.c_str(),
+                gLast.log.count, gLast.log.first.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        gFile = bench::EnsureLargeFile();
-        State();
+        gSetting.Open();
+        MakeChartIndexes();
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    benchmark::RegisterBenchmark("e_WriteItemFiles", WriteItemFiles)
+    bench::RegisterSequentialPass("SequentialPass", gSetting.file);
+    benchmark::RegisterBenchmark("ItemStep", ItemStep)
         ->Iterations(1)
         ->Repetitions(5)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nitems/s is by CPU time; target: at least 300,000 items a second\n");
-    std::printf("run-log lines written: %d\n", gLog.lines);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRecorded(argc, argv, PrintSummary);
 }

@@ -12,7 +12,6 @@
 #include "reader/MYOBTable.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
@@ -121,12 +120,7 @@ void PrintSummary(const bench::RecordingReporter& reporter) {
     std::printf("index entries per second in (b): %.1f million (%.1f million by cpu time)\n",
                 ratio(static_cast<double>(gFile.records), b.wall) / 1e6,
                 ratio(static_cast<double>(gFile.records), b.cpu) / 1e6);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peak = usage.ru_maxrss * 1024.0;
-    const double budget = static_cast<double>(gFile.bytes) + 32.0 * gFile.records;
-    std::printf("peak memory: %.1f MB, budget (file + 32 bytes a record): %.1f MB (%s)\n",
-                peak / 1e6, budget / 1e6, peak <= budget ? "within" : "OVER");
+    bench::PrintPeakMemory("peak memory", gFile, 32);
     std::printf("run-log lines written by the reader: %d\n", gLog.lines);
 }
 
@@ -139,10 +133,7 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    benchmark::RegisterBenchmark(
-        "a_SequentialPass", [](benchmark::State& state) { bench::SequentialPass(state, gFile); })
-        ->Iterations(1)
-        ->Repetitions(5);
+    bench::RegisterSequentialPass("a_SequentialPass", gFile);
     benchmark::RegisterBenchmark("b_OpenAndGetEveryTable", OpenAndGetEveryTable)
         ->Iterations(1)
         ->Repetitions(5);

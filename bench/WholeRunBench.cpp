@@ -19,9 +19,9 @@
 #include "platform/DateText.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
+#include "tests/support/FakeServices.h"
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,11 +35,6 @@ namespace {
 
 using bench::RequestTimes;
 using bench::Stopwatch;
-
-class NoPause : public kv::Pauser {
-  public:
-    void Pause(int) override {}
-};
 
 class LastStatus : public kv::StatusLabel {
   public:
@@ -171,17 +166,6 @@ void PrintImports(const bench::TimedTransport& transport) {
     }
 }
 
-void PrintMemory(const bench::LargeFile& file) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
-    const double budget =
-        static_cast<double>(file.bytes) + 64.0 * static_cast<double>(file.records);
-    std::printf("\nconverter peak memory: %.1f MB; budget (file + 64 bytes a record): %.1f MB "
-                "(%s)\n",
-                peak / 1e6, budget / 1e6, peak <= budget ? "met" : "MISSED");
-}
-
 void PrintDocument(const std::filesystem::path& document) {
     std::printf("\nthe Korvane document holds:");
     for (const char* table : {"account", "card", "product", "stock_line", "build_component",
@@ -205,7 +189,8 @@ void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     auto transport = std::make_shared<bench::TimedTransport>(standin.Transport());
 
     static bench::QuietMessages messages;
-    static NoPause noPause;
+    // Answers the pauses at once.
+    static kv::test::FakeServices noPause;
     kv::Services services = kv::DefaultServices();
     services.messages = &messages;
     services.pauser = &noPause;
@@ -230,7 +215,8 @@ void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     PrintSteps(steps, raw);
     PrintRequests(*transport);
     PrintImports(*transport);
-    PrintMemory(file);
+    std::printf("\n");
+    bench::PrintPeakMemory("converter peak memory", file, 64);
     std::filesystem::path document = file.path;
     document.replace_extension(".korvane");
     PrintDocument(document);

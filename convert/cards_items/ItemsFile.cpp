@@ -106,9 +106,9 @@ ItemsWritten WriteItems(RunLog& log, MYOBTable& items, const ItemFields& fields,
         FillRow(row, code, fields, accounts, lookups);
         file.WriteRow(row);
 
-        stock.Add(log, {code, recordID, fields.inventoried->FieldValInt(),
-                        fields.assetAccount->FieldValInt(), fields.assetAccount->FieldValue(),
-                        fields.unitsInStock->FieldValue(), fields.value->FieldValue()});
+        stock.Add(log, {code, recordID, accounts.stock, fields.inventoried->FieldValInt(),
+                        fields.assetAccount->FieldValInt(), fields.unitsInStock->FieldValue(),
+                        fields.value->FieldValue()});
     }
     if (codes.HighestRepeat() > kMostRepeatsWithTwoDigits)
         log.Log("Product file has too many duplicates: " + DecimalText(codes.HighestRepeat()));

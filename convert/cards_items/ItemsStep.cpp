@@ -32,7 +32,7 @@ void App::ProcessItemsFile() {
         deleteFile(*itemsFile);
         return;
     }
-    cards_items::OpeningStock stock(CurrPerEndDateStr, AccountIDX, *stockFile);
+    cards_items::OpeningStock stock(CurrPerEndDateStr, *stockFile);
     const cards_items::ChartLookups chart{AccountIDX, COGSAccts, SalesAccts, BankIDX,
                                           StockAccountCode};
     cards_items::ItemsWritten written = cards_items::WriteItems(

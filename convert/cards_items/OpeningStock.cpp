@@ -23,8 +23,8 @@ std::int64_t AddCents(std::int64_t total, std::int64_t cents) {
 
 } // namespace
 
-OpeningStock::OpeningStock(std::string dateText, const TextDict& accountIDX, ImportFile& file)
-    : dateText_(std::move(dateText)), accountIDX_(accountIDX), file_(file) {}
+OpeningStock::OpeningStock(std::string dateText, ImportFile& file)
+    : dateText_(std::move(dateText)), file_(file) {}
 
 void OpeningStock::Add(RunLog& log, const StockItem& item) {
     if (item.inventoried <= 0 || item.assetAccountRef <= 0)
@@ -33,15 +33,12 @@ void OpeningStock::Add(RunLog& log, const StockItem& item) {
     if (!(quantity > 0))
         return;
     if (account_.empty()) {
-        const std::string* code = accountIDX_.Find(item.assetAccount);
-        if (!code) {
+        if (item.stockAccount.empty()) {
             log.Log("Item " + std::string(item.code) + " (record ID " + std::string(item.recordID) +
-                    "): opening stock not converted: its stock account, the MYOB account with "
-                    "record ID " +
-                    std::string(item.assetAccount) + ", is not in the chart");
+                    "): opening stock not converted: it has no stock account");
             return;
         }
-        account_ = *code;
+        account_ = item.stockAccount;
     }
     const std::int64_t unitCents = UnitValueCents(NumberValue(item.value), quantity);
     file_.WriteRow({DecimalText(ref_), dateText_, account_, std::string(item.code),

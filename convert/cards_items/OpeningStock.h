@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "app/ImportFile.h"
-#include "platform/OrderedDict.h"
 
 namespace kv {
 class RunLog;
@@ -24,19 +23,22 @@ inline constexpr std::int64_t kFirstJournalRef = 100;
 inline constexpr int kItemRowsPerJournal = 501;
 
 // What the journals read of one item: its product code and record ID (for the
-// run log) and the MYOB texts and numbers of its stock fields.
+// run log), the stock account its product row carries and the MYOB texts and
+// numbers of its stock fields.
 struct StockItem {
     std::string_view code, recordID;
+    std::string_view stockAccount;    // empty when the item has none
     std::int64_t inventoried = 0;     // Inventoried's integer value
     std::int64_t assetAccountRef = 0; // Asset_Account's integer value
-    std::string_view assetAccount, unitsInStock, value;
+    std::string_view unitsInStock, value;
 };
 
 class OpeningStock {
   public:
-    // Rows are dated dateText; the opening stock account is the account code
-    // (accountIDX) of the first item with stock.
-    OpeningStock(std::string dateText, const TextDict& accountIDX, ImportFile& file);
+    // Rows are dated dateText; the opening stock account is the stock account
+    // of the first item with stock, so the opening values sit where the
+    // products keep their stock.
+    OpeningStock(std::string dateText, ImportFile& file);
 
     // The item's row, when it is inventoried with stock on hand; closes the
     // journal after its 501st row.
@@ -50,7 +52,6 @@ class OpeningStock {
     void CloseJournal();
 
     std::string dateText_;
-    const TextDict& accountIDX_;
     ImportFile& file_;
     std::string account_;
     std::int64_t ref_ = kFirstJournalRef;

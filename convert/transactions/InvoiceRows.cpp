@@ -28,8 +28,15 @@ class InvoiceWriter {
   private:
     void Invoice(DocumentKind kind, const DocumentSide& side, const Date& date,
                  DocumentPrefixCells prefix);
+    // A document's currency tag as read, and the currency it names.
+    struct TaggedCurrency {
+        CurrencyTags::Tag tag;
+        InvoiceCurrency currency;
+    };
     // The currency of a document with a currency tag; nothing without one.
-    std::optional<InvoiceCurrency> Currency(const DocumentSide& side) const;
+    std::optional<TaggedCurrency> Currency(const DocumentSide& side) const;
+    // Says what is missing when the currency of an outstanding invoice has no code.
+    void LogCurrencyWithoutCode(const CurrencyTags::Tag& tag) const;
     // The linked account's code, or the account the invoice has when the chart lacks it.
     std::string LinkedAccount(const InvoiceCurrency& currency, const std::string& account) const;
     // "Invoice 00000123 (record_ID 5)", as log lines name a document.
@@ -83,7 +90,8 @@ void InvoiceWriter::Invoice(DocumentKind kind, const DocumentSide& side, const D
     const InvoiceAmounts amounts = AmountsOfInvoice(
         NumberValue(fields_.originalAmount->FieldValue()), NumberValue(fields_.taxes->FieldValue()),
         NumberValue(fields_.totalDue->FieldValue()), side.purchase);
-    const std::optional<InvoiceCurrency> currency = Currency(side);
+    const std::optional<TaggedCurrency> tagged = Currency(side);
+    const InvoiceCurrency* currency = tagged ? &tagged->currency : nullptr;
     std::string account = side.purchase ? books_.payablesAccount : books_.receivablesAccount;
     if (currency && !IsEmptyReference(currency->linkedAccount))
         account = LinkedAccount(*currency, account);
@@ -98,9 +106,7 @@ void InvoiceWriter::Invoice(DocumentKind kind, const DocumentSide& side, const D
         return;
     }
     if (currency && !currency->known)
-        log_.Log(Named("Invoice") + ": the currency of its currency tag " +
-                 fields_.currencyTag->FieldValue() +
-                 " is not in the currency list: converted without a currency code");
+        LogCurrencyWithoutCode(tagged->tag);
     file_.WriteRow({typeCode, prefix.cardCode, prefix.dateText, prefix.number, prefix.theirNumber,
                     currency ? currency->code : "", FormatNumber(amounts.due, "-0.00"),
                     taxed ? books_.taxCodeStd : books_.taxCodeExempt,
@@ -111,14 +117,27 @@ void InvoiceWriter::Invoice(DocumentKind kind, const DocumentSide& side, const D
         indexes.outstandingTax.Add(date, account, amounts.taxStillDue, typeCode);
 }
 
-std::optional<InvoiceCurrency> InvoiceWriter::Currency(const DocumentSide& side) const {
+std::optional<InvoiceWriter::TaggedCurrency>
+InvoiceWriter::Currency(const DocumentSide& side) const {
     const std::string& tagText = fields_.currencyTag->FieldValue();
     // Files from before currencies leave the field empty: no currency tag.
     if (IsEmptyReference(tagText))
         return std::nullopt;
-    const CurrencyTags::Tag tag = tags_.Find(IntegerValue(tagText));
-    return CurrencyOfInvoice(books_.currencyIDX.Find(tag.currency), tag.exchangeRate,
-                             side.purchase);
+    CurrencyTags::Tag tag = tags_.Find(IntegerValue(tagText));
+    InvoiceCurrency currency =
+        CurrencyOfInvoice(books_.currencyIDX.Find(tag.currency), tag.exchangeRate, side.purchase);
+    return TaggedCurrency{std::move(tag), std::move(currency)};
+}
+
+void InvoiceWriter::LogCurrencyWithoutCode(const CurrencyTags::Tag& tag) const {
+    // A missing table was said once for all its tags.
+    if (!tags_.HasTable())
+        return;
+    const std::string& tagText = fields_.currencyTag->FieldValue();
+    const std::string missing =
+        tag.found ? "the currency of its currency tag " + tagText + " is not in the currency list"
+                  : "its currency tag " + tagText + " is not in the MYOB file";
+    log_.Log(Named("Invoice") + ": " + missing + ": converted without a currency code");
 }
 
 std::string InvoiceWriter::LinkedAccount(const InvoiceCurrency& currency,
@@ -156,7 +175,7 @@ CurrencyTags::Tag CurrencyTags::Find(std::int64_t tagID) const {
     // A missing record leaves nothing of the tag read before it standing.
     if (curtg_->RecordID != tagID)
         return {};
-    return {currency_->FieldValue(), exchangeRate_->FieldValue()};
+    return {true, currency_->FieldValue(), exchangeRate_->FieldValue()};
 }
 
 InvoiceIndexes WriteInvoices(RunLog& log, MYOBTable& inv, const InvoiceFields& fields,

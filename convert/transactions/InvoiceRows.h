@@ -39,11 +39,14 @@ class CurrencyTags {
     explicit CurrencyTags(std::shared_ptr<MYOBTable> curtg);
 
     struct Tag {
+        bool found = false;       // curtg holds the record
         std::string currency;     // curcy record ID
         std::string exchangeRate; // the document's rate
     };
-    // The tag of that record ID; both texts empty when there is no such record.
+    // The tag of that record ID; not found, with both texts empty, when there
+    // is no such record or no table.
     Tag Find(std::int64_t tagID) const;
+    bool HasTable() const { return curtg_ != nullptr; }
 
   private:
     std::shared_ptr<MYOBTable> curtg_;
@@ -77,7 +80,8 @@ struct InvoiceIndexes {
 
 // Writes one row per outstanding invoice. A document whose card has no card
 // code is left out with a log line; so is the currency of an outstanding
-// invoice whose currency is not in the currency list (the row keeps the rest).
+// invoice whose currency tag is not in curtg, or names a currency not in the
+// currency list (the row keeps the rest).
 InvoiceIndexes WriteInvoices(RunLog& log, MYOBTable& inv, const InvoiceFields& fields,
                              const CurrencyTags& tags, const InvoiceBooks& books, ImportFile& file);
 

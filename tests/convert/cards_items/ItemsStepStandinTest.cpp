@@ -1,6 +1,8 @@
-// The item step on the sample company against the Korvane stand-in: every
+// The item step against the Korvane stand-in: on the sample company every
 // cell of its files lands in the Korvane document, every stock journal
-// balances in cents, and Korvane is never asked for its version.
+// balances in cents, and Korvane is never asked for its version; on small
+// companies the opening stock lands on the stock account of the first
+// product with stock, whatever account its MYOB item names.
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "tests/convert/support/ImportRows.h"
 #include "tests/convert/support/RecordingTransport.h"
 #include "tests/convert/support/StandinStepTest.h"
+#include "tests/support/company/Company.h"
 
 namespace kv::test {
 namespace {
@@ -80,21 +83,11 @@ std::string ColumnList(const std::vector<Column>& columns) {
     return list;
 }
 
-class ItemsStepStandinTest : public StandinStepTest {
+// The item step against the stand-in, with every import it makes recorded.
+class ItemsStandinBench : public StandinStepTest {
   protected:
-    ItemsStepStandinTest() : transport(std::make_shared<RecordingTransport>(standin.Transport())) {
+    ItemsStandinBench() : transport(std::make_shared<RecordingTransport>(standin.Transport())) {
         Connect(transport);
-        OpenSample();
-    }
-
-    // The sample's vendors as the card step would leave them: two supplier
-    // cards in the document and in the supplier index, and a customer card.
-    void ImportSampleCards() {
-        ImportCards({{"SUP001", "Hardware Wholesale", "0", "2"},
-                     {"SUP002", "Saw Mill Supplies", "0", "2"},
-                     {"CUS003", "Walk-in Customer", "2", "0"}});
-        app.SupplierIDX.Set(std::to_string(sample::kSupplierCard), "SUP001");
-        app.SupplierIDX.Set(std::to_string(sample::kSecondSupplierCard), "SUP002");
     }
 
     // The rows of the one import made with the map, header left out when it has one.
@@ -126,6 +119,21 @@ class ItemsStepStandinTest : public StandinStepTest {
     }
 
     std::shared_ptr<RecordingTransport> transport;
+};
+
+class ItemsStepStandinTest : public ItemsStandinBench {
+  protected:
+    ItemsStepStandinTest() { OpenSample(); }
+
+    // The sample's vendors as the card step would leave them: two supplier
+    // cards in the document and in the supplier index, and a customer card.
+    void ImportSampleCards() {
+        ImportCards({{"SUP001", "Hardware Wholesale", "0", "2"},
+                     {"SUP002", "Saw Mill Supplies", "0", "2"},
+                     {"CUS003", "Walk-in Customer", "2", "0"}});
+        app.SupplierIDX.Set(std::to_string(sample::kSupplierCard), "SUP001");
+        app.SupplierIDX.Set(std::to_string(sample::kSecondSupplierCard), "SUP002");
+    }
 };
 
 TEST_F(ItemsStepStandinTest, EveryProductJournalAndComponentLandsInTheDocument) {
@@ -220,6 +228,111 @@ TEST_F(ItemsStepStandinTest, EveryProductJournalAndComponentLandsInTheDocument) 
     for (const char* file : {"KVItems.txt", "KVStock.txt", "KVAuto.txt"})
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / file)) << file;
 }
+
+// The chart of the opening stock cases: the default stock account 11300, a
+// second stock account, a bank, another asset and a liability.
+enum ChartAccount : std::int64_t {
+    kInventory = 2,
+    kSpareParts,
+    kCheque,
+    kPrepayments,
+    kCreditors,
+    kSales,
+    kPurchases
+};
+
+// The first item with stock on an account of some kind, and the account its
+// product and every opening stock line then carry.
+struct FirstStockedItemCase {
+    const char* name;
+    std::int64_t assetAccount;
+    const char* stockAccount;
+    const char* colour; // the product's: its stock account was defaulted
+};
+
+const FirstStockedItemCase kFirstStockedItemCases[] = {
+    {"DetailStockAccount", kSpareParts, "11310", ""},
+    {"BankAccount", kCheque, "11300", "RED"},
+    {"LiabilityAccount", kCreditors, "11300", "RED"},
+};
+
+class OpeningStockAccountTest : public ItemsStandinBench,
+                                public ::testing::WithParamInterface<FirstStockedItemCase> {
+  protected:
+    // FIRST on the case's account, then SECOND on an asset account of its own.
+    static Company StockCompany(std::int64_t firstAssetAccount) {
+        Company company;
+        company.accounts = {
+            {.id = 1, .number = 1000, .name = "Assets", .header = true, .parent = 0},
+            {.id = kInventory, .number = 1300, .name = "Inventory", .subType = 5},
+            {.id = kSpareParts, .number = 1310, .name = "Spare Parts", .subType = 5},
+            {.id = kCheque, .number = 1110, .name = "Cheque Account", .subType = 1},
+            {.id = kPrepayments, .number = 1400, .name = "Prepayments", .subType = 3},
+            {.id = kCreditors,
+             .accountClass = 1,
+             .number = 2100,
+             .name = "Trade Creditors",
+             .subType = 7},
+            {.id = kSales, .accountClass = 3, .number = 4100, .name = "Sales", .subType = 12},
+            {.id = kPurchases,
+             .accountClass = 4,
+             .number = 5100,
+             .name = "Purchases",
+             .subType = 13},
+        };
+        company.items = {{.id = 1,
+                          .number = "first",
+                          .bought = true,
+                          .inventoried = true,
+                          .expenseAccount = kPurchases,
+                          .assetAccount = firstAssetAccount,
+                          .unitsInStock = 2,
+                          .value = 10},
+                         {.id = 2,
+                          .number = "second",
+                          .inventoried = true,
+                          .assetAccount = kPrepayments,
+                          .unitsInStock = 3,
+                          .value = 1}};
+        return company;
+    }
+};
+
+TEST_P(OpeningStockAccountTest, JournalsLandOnTheFirstStockedProductsStockAccount) {
+    const FirstStockedItemCase& c = GetParam();
+    Open(StockCompany(c.assetAccount));
+    ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
+    app.LogTxt.clear();
+
+    app.ProcessItemsFile();
+
+    EXPECT_EQ(app.LogTxt, "");
+    const std::string& date = app.CurrPerEndDateStr;
+    ASSERT_FALSE(date.empty());
+    const std::vector<Row> journal = Imported("stockXfer.impo", true);
+    EXPECT_EQ(journal, (std::vector<Row>{
+                           {"100", date, c.stockAccount, "FIRST", "2", "5", ""},
+                           {"100", date, c.stockAccount, "SECOND", "3", "0.33", ""},
+                           {"100", date, c.stockAccount, "StockAdj", "-1", "10.99",
+                            "Opening stock of 10.99"},
+                       }));
+    ExpectLanded(journal, "stock_line", kStockColumns);
+    const auto stockAdjText = transport->ImportsWith("StockAdjXfer.impo");
+    ASSERT_EQ(stockAdjText.size(), 1u);
+    EXPECT_EQ(stockAdjText.front().data, std::string("StockAdj\t55100\t") + c.stockAccount);
+
+    KorvaneDocument document(DocumentPath());
+    EXPECT_EQ(document.Query("SELECT ref, SUM(value_cents) FROM stock_line GROUP BY ref"),
+              (std::vector<Row>{{"100", "0"}}));
+    EXPECT_EQ(document.Query("SELECT code, stock_acct, colour FROM product ORDER BY rowid"),
+              (std::vector<Row>{{"FIRST", c.stockAccount, c.colour},
+                                {"SECOND", "11400", ""},
+                                {"StockAdj", c.stockAccount, ""}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstStockedItems, OpeningStockAccountTest,
+                         ::testing::ValuesIn(kFirstStockedItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kv::test

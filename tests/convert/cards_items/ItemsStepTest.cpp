@@ -217,11 +217,12 @@ TEST_F(ItemsStepTest, AccountsNotFoundAreLoggedAndLeftEmptyInARedRow) {
     company.items = {
         {.id = 1, .number = "A", .inventoried = true, .assetAccount = 0},
         {.id = 2, .number = "B", .expenseAccount = 88},
+        {.id = 3, .number = "C", .inventoried = true, .assetAccount = 88, .unitsInStock = 1},
     };
     company.buildComponents = {{.id = 1, .item = 2, .component = 1}};
     Convert(company);
     const auto rows = Rows(korvane->ImportWith("itemXfer.impo").data);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ((Row{rows[1][0], rows[1][2], rows[1][3], rows[1][4], rows[1][20]}),
               (Row{"A", "55100", "44100", "", "RED"}));
     EXPECT_EQ((Row{rows[2][0], rows[2][2], rows[2][20]}), (Row{"B", "", "RED"}));
@@ -229,8 +230,13 @@ TEST_F(ItemsStepTest, AccountsNotFoundAreLoggedAndLeftEmptyInARedRow) {
                               "Item A (record ID 1): its stock account, the MYOB account with "
                               "record ID 0, is not in the chart: left empty",
                               "Item B (record ID 2): its cost account, the MYOB account with "
-                              "record ID 88, is not in the chart: left empty"}));
-    EXPECT_FALSE(korvane->Imported("stockXfer.impo")) << "no item had stock on hand";
+                              "record ID 88, is not in the chart: left empty",
+                              "Item C (record ID 3): its stock account, the MYOB account with "
+                              "record ID 88, is not in the chart: left empty",
+                              "Item C (record ID 3): opening stock not converted: it has no "
+                              "stock account"}));
+    EXPECT_EQ((Row{rows[3][0], rows[3][4], rows[3][20]}), (Row{"C", "", "RED"}));
+    EXPECT_FALSE(korvane->Imported("stockXfer.impo")) << "no item got a stock row";
     EXPECT_FALSE(korvane->Imported("StockAdjXfer.impo"));
     EXPECT_EQ(korvane->ImportWith(":/Build").data, "B\t1.00\tA\n");
     EXPECT_FALSE(std::filesystem::exists(FileBeside("KVStock.txt")));

@@ -55,26 +55,22 @@ class RecordingLog : public RunLog {
     std::vector<std::string> lines;
 };
 
+// An item as the journals get it; its stock account is the one its product row carries.
 struct StockRow {
     std::string code, recordID, assetAccount = "1", unitsInStock, value;
     std::int64_t inventoried = 1;
+    std::string stockAccount = "11300";
 };
 
 class OpeningStockTest : public ::testing::Test {
   protected:
-    OpeningStockTest() {
-        accountIDX.Set("1", "11300");
-        accountIDX.Set("2", "11400");
-    }
-
     // The rows the journals write for the items (App::makeFile writes the header).
     std::vector<Row> Journals(const std::vector<StockRow>& items) {
         ImportFile file(kStockFileName, (folder / "KVStock.txt").string());
-        OpeningStock stock("30/06/2011", accountIDX, file);
+        OpeningStock stock("30/06/2011", file);
         for (const StockRow& item : items)
-            stock.Add(log,
-                      {item.code, item.recordID, item.inventoried, IntegerValue(item.assetAccount),
-                       item.assetAccount, item.unitsInStock, item.value});
+            stock.Add(log, {item.code, item.recordID, item.stockAccount, item.inventoried,
+                            IntegerValue(item.assetAccount), item.unitsInStock, item.value});
         stock.Finish();
         file.Close();
         account = stock.Account();
@@ -90,7 +86,6 @@ class OpeningStockTest : public ::testing::Test {
     }
 
     test::TempFolder folder;
-    TextDict accountIDX;
     RecordingLog log;
     std::string account;
 };
@@ -112,15 +107,15 @@ Row StockAdjRow(const char* ref, const char* account, const char* total, const c
 
 TEST_F(OpeningStockTest, RowsOfTheFirstItemsAccountAndAStockAdjLineOfTheirCents) {
     const std::vector<Row> rows = Journals({
-        {"SKIP1", "1", "1", "5.00", "5.00", 0}, // not inventoried
-        {"SKIP2", "2", "0", "5.00", "5.00"},    // no asset account
-        {"SKIP3", "3", "1", ".00", "5.00"},     // no stock on hand
-        {"SKIP4", "4", "1", "-2.00", "5.00"},   // less than none
-        {"WIDGET", "5", "1", "10.00", "25.00"}, // 2.5
-        {"BOLT", "6", "2", "3.00", "1.00"},     // 0.33: its own account is not used
-        {"GEAR", "7", "1", "7.00", ".00"},      // 0
-        {"NEG", "8", "1", "2.00", "-5.00"},     // a negative value is 0
-        {"HALF", "9", "1", "1.50", ".14"},      // 0.09, worth 0.14
+        {"SKIP1", "1", "1", "5.00", "5.00", 0},         // not inventoried
+        {"SKIP2", "2", "0", "5.00", "5.00"},            // no asset account
+        {"SKIP3", "3", "1", ".00", "5.00"},             // no stock on hand
+        {"SKIP4", "4", "1", "-2.00", "5.00"},           // less than none
+        {"WIDGET", "5", "1", "10.00", "25.00"},         // 2.5
+        {"BOLT", "6", "2", "3.00", "1.00", 1, "11400"}, // 0.33: its own account is not used
+        {"GEAR", "7", "1", "7.00", ".00"},              // 0
+        {"NEG", "8", "1", "2.00", "-5.00"},             // a negative value is 0
+        {"HALF", "9", "1", "1.50", ".14"},              // 0.09, worth 0.14
         {"BULK", "10", "1", "1500000.00", "1500000.00"},
     });
     EXPECT_EQ(account, "11300");
@@ -181,15 +176,15 @@ TEST_F(OpeningStockTest, NoItemWithStockLeavesTheHeaderAlone) {
     EXPECT_EQ(account, "");
 }
 
-TEST_F(OpeningStockTest, AFirstItemWhoseAccountIsNotInTheChartIsLeftOut) {
-    const std::vector<Row> rows =
-        Journals({{"LOST", "7", "99", "2.00", "2.00"}, {"KEPT", "8", "2", "1.00", "4.00"}});
+TEST_F(OpeningStockTest, AFirstItemWithoutAStockAccountIsLeftOut) {
+    const std::vector<Row> rows = Journals({{"LOST", "7", "99", "2.00", "2.00", 1, ""},
+                                            {"KEPT", "8", "2", "1.00", "4.00", 1, "11400"},
+                                            {"ALSO", "9", "99", "1.00", "1.00", 1, ""}});
     test::ExpectRows(rows, {ItemRow("100", "11400", "KEPT", "1", "4"),
-                            StockAdjRow("100", "11400", "4.00", "4.00")});
-    EXPECT_EQ(log.lines,
-              std::vector<std::string>{"Item LOST (record ID 7): opening stock not converted: its "
-                                       "stock account, the MYOB account with record ID 99, is not "
-                                       "in the chart"});
+                            ItemRow("100", "11400", "ALSO", "1", "1"),
+                            StockAdjRow("100", "11400", "5.00", "5.00")});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Item LOST (record ID 7): opening stock not "
+                                                  "converted: it has no stock account"});
 }
 
 TEST(StockAdjProductTest, CodeCostAccountAndStockAccount) {

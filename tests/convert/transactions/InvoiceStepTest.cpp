@@ -213,21 +213,6 @@ TEST_F(InvoiceStepTest, EachOutstandingInvoiceGetsItsAmountsCurrencyAccountAndTa
           "Invoice Amt: -115.00EUR@.66", "22100", "Green"},
          "30/06/2011@22100@CI=-15.00",
          {}},
-        {"currency not in the currency list",
-         with([](Invoice& d) { d.currencyTag = 3; }),
-         {"DI", "ACM000", "15/06/2011", "77", "", "", "115.00", "G", "15.00",
-          "Invoice Amt: 115.00?@1.50 Unknown currency", "11200", "Green"},
-         "30/06/2011@11200@DI=15.00",
-         {"Invoice 77 (record_ID 7): the currency of its currency tag 3 is not in the currency "
-          "list: converted without a currency code"}},
-        {"currency tag record missing",
-         with([](Invoice& d) { d.currencyTag = 8; }),
-         {"DI", "ACM000", "15/06/2011", "77", "", "", "115.00", "G", "15.00",
-          "Invoice Amt: 115.00?@ Unknown currency", "11200", "Green"},
-         "30/06/2011@11200@DI=15.00",
-         {"Warning Only: Unexpected EOF for curtg: possible MYOB file corruption",
-          "Invoice 77 (record_ID 7): the currency of its currency tag 8 is not in the currency "
-          "list: converted without a currency code"}},
         {"dated after the last date converted",
          with([](Invoice& d) { d.date = myobw::JulianDay(2025, 1, 10); }),
          {"DI", "ACM000", "15/03/2024", "77", "", "", "115.00", "G", "15.00", "", "11200", ""},
@@ -422,26 +407,70 @@ TEST_F(InvoiceStepTest, MissingTablesAreLogged) {
                               "converted"}));
     EXPECT_FALSE(korvane->Imported("InvoiceXfer.impo"));
     EXPECT_TRUE(app.OrdersIDX.Empty()) << "an earlier run's orders never reach this run";
+}
 
-    company = InvoiceCompany();
-    company.missingTables = {"curtg"};
-    Convert({{.id = 1,
-              .number = "1",
-              .card = 1,
-              .originalAmount = 100,
-              .taxes = 15,
-              .totalDue = 115,
-              .currencyTag = 1}},
-            company);
-    ExpectRows(InvoiceRows(), {Split(kHeader, "\t"),
-                               {"DI", "ACM000", "15/06/2011", "1", "", "", "115.00", "G", "15.00",
-                                "Invoice Amt: 115.00?@ Unknown currency", "11200", "Green"}});
-    EXPECT_EQ(LogLines(),
-              (std::vector<std::string>{
-                  "The MYOB file has no curtg table: invoices in a foreign currency are converted "
-                  "without their currency",
-                  "Invoice 1 (record_ID 1): the currency of its currency tag 1 is not in the "
-                  "currency list: converted without a currency code"}));
+TEST_F(InvoiceStepTest, AnInvoiceWhoseCurrencyHasNoCodeIsLoggedForWhatIsMissing) {
+    struct Case {
+        const char* missing;
+        std::int64_t currencyTag;
+        bool tagTable;
+        const char* currencyText; // in the description
+        std::vector<std::string> log;
+    };
+    const std::string eof = "Warning Only: Unexpected EOF for curtg: possible MYOB file corruption";
+    const Case cases[] = {
+        {"the currency",
+         3,
+         true,
+         "?@1.50",
+         {"Invoice 77 (record_ID 7): the currency of its currency tag 3 is not in the currency "
+          "list: converted without a currency code",
+          "Invoice B-78 (record_ID 8): the currency of its currency tag 3 is not in the currency "
+          "list: converted without a currency code"}},
+        {"the tag record",
+         8,
+         true,
+         "?@",
+         {eof,
+          "Invoice 77 (record_ID 7): its currency tag 8 is not in the MYOB file: converted "
+          "without a currency code",
+          eof,
+          "Invoice B-78 (record_ID 8): its currency tag 8 is not in the MYOB file: converted "
+          "without a currency code"}},
+        {"the tag table",
+         1,
+         false,
+         "?@",
+         {"The MYOB file has no curtg table: invoices in a foreign currency are converted "
+          "without their currency"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        Company company = InvoiceCompany();
+        if (!c.tagTable)
+            company.missingTables = {"curtg"};
+        const Invoice sale{.id = 7,
+                           .number = "77",
+                           .card = 1,
+                           .originalAmount = 100,
+                           .taxes = 15,
+                           .totalDue = 115,
+                           .currencyTag = c.currencyTag};
+        Invoice purchase = sale;
+        purchase.id = 8;
+        purchase.number = "B-78";
+        purchase.card = 2;
+        purchase.type = 23;
+        Convert({sale, purchase}, company);
+        const std::string text = c.currencyText;
+        ExpectRows(InvoiceRows(),
+                   {Split(kHeader, "\t"),
+                    {"DI", "ACM000", "15/06/2011", "77", "", "", "115.00", "G", "15.00",
+                     "Invoice Amt: 115.00" + text + " Unknown currency", "11200", "Green"},
+                    {"CI", "SUP000", "15/06/2011", "B-78", "", "", "-115.00", "G", "-15.00",
+                     "Invoice Amt: -115.00" + text + " Unknown currency", "22100", "Green"}});
+        EXPECT_EQ(LogLines(), c.log);
+    }
 }
 
 TEST_F(InvoiceStepTest, ImportFileThatCannotBeMadeEndsTheStep) {

@@ -205,15 +205,21 @@ class EndToEndTest : public ::testing::Test {
     EndToEndTest() : app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
         setenv("KORVANE_SOCKET", standin.SocketPath().c_str(), 1);
+        sampleFile = standin.Folder() / "Sample Company.myo";
+        services.chosenFile = sampleFile.string();
         // The sample's financial year ends on 30 June 2011; the run happens in
         // the November after, so the year popup stands at 2011.
-        services.now = Date{2011, 11, 15, 10, 30, 0};
-        sampleFile = standin.Folder() / "Sample Company.myo";
-        myobw::WriteFile(sample::SampleCompany(), sampleFile);
-        services.chosenFile = sampleFile.string();
+        WriteSampleOn(Date{2011, 11, 15, 10, 30, 0});
         RegisterApp(&app);
     }
     ~EndToEndTest() override { unsetenv("KORVANE_SOCKET"); }
+
+    // The clock stands at the moment, and the sample is written on its day.
+    void WriteSampleOn(const Date& moment) {
+        services.now = moment;
+        sampleOptions.writtenOn = {moment.Year(), moment.Month(), moment.Day()};
+        myobw::WriteFile(sample::SampleCompany(sampleOptions), sampleFile);
+    }
 
     fs::path Document() const { return standin.Folder() / "Sample Company.korvane"; }
 
@@ -221,6 +227,7 @@ class EndToEndTest : public ::testing::Test {
     test::FakeServices services;
     App app;
     fs::path sampleFile;
+    sample::Options sampleOptions;
 };
 
 // The lines the sample is built to cause, in the order of the steps.
@@ -290,7 +297,8 @@ TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
     ASSERT_TRUE(fs::exists(Document()));
     {
         test::KorvaneDocument document(Document());
-        ExpectWhatTheSampleImplies(document, ImpliedBy(sample::SampleCompanyRecords()));
+        ExpectWhatTheSampleImplies(document,
+                                   ImpliedBy(sample::SampleCompanyRecords(sampleOptions)));
         ExpectBalanced(document);
         ExpectValuesCheckedByHand(document);
     }
@@ -310,6 +318,56 @@ TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
     EXPECT_EQ(DocumentContents(Document()), first);
     EXPECT_EQ(test::ReadAll(sampleFile), myobBytes) << "the MYOB file changed";
 }
+
+// A sample written on a day and converted that day with "Jun" and the year
+// the window shows: firstDate to lastDate is the span every dated row falls in.
+struct WritingDay {
+    Date moment;
+    std::string firstDate, lastDate;
+};
+
+void PrintTo(const WritingDay& day, std::ostream* out) {
+    *out << "written on " << ShortDateText(day.moment);
+}
+
+class SampleOfTheDayTest : public EndToEndTest, public ::testing::WithParamInterface<WritingDay> {};
+
+// The history, stock, bank items, documents, order lines and month-end
+// adjustments fall in one span: from the history's first month end to the
+// month end of the last date converted.
+TEST_P(SampleOfTheDayTest, ConvertsInOneSpanWithTheYearTheWindowShows) {
+    const WritingDay& day = GetParam();
+    WriteSampleOn(day.moment);
+    ASSERT_TRUE(app.Event_Open());
+    TestWindow window(app);
+    window.show();
+    EXPECT_EQ(window.mYear()->currentText().toInt(), day.moment.Year());
+    window.mMonth()->setCurrentText("Jun");
+    QTest::mouseClick(window.bProcess(), Qt::LeftButton);
+    ASSERT_EQ(window.sStatus()->text(), "Finished");
+
+    test::KorvaneDocument document(Document());
+    const std::string inSpan = "date BETWEEN '" + day.firstDate + "' AND '" + day.lastDate + "'";
+    for (const std::string table :
+         {"journal_line", "stock_line", "bank_item", "invoice", "order_line"}) {
+        const Rows counts = document.Query("SELECT COUNT(*), SUM(" + inSpan + ") FROM " + table);
+        ASSERT_EQ(counts.size(), 1u);
+        EXPECT_NE(counts[0][0], "0") << table;
+        EXPECT_EQ(counts[0][1], counts[0][0]) << table << " has rows outside the span";
+    }
+    // The span is no wider than it must be.
+    EXPECT_EQ(document.Query("SELECT MIN(date), MAX(date) FROM posting"),
+              (Rows{{day.firstDate, day.lastDate}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WrittenAndConverted, SampleOfTheDayTest,
+                         ::testing::Values(
+                             // The June year end has passed: the run converts up to its own day,
+                             // and the far-off items move onto it.
+                             WritingDay{Date{2026, 12, 8, 9, 0, 0}, "2024-06-30", "2026-12-31"},
+                             // The June year end lies ahead: the run converts up to the month after
+                             // it, and the later items move onto that month's end.
+                             WritingDay{Date{2027, 2, 10, 9, 0, 0}, "2025-06-30", "2027-07-31"}));
 
 TEST_F(EndToEndTest, WithoutKorvaneTheRunStopsAtTheFirstStepAndShowsTheLog) {
     standin.Stop();

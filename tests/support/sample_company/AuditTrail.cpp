@@ -17,12 +17,13 @@ const std::array<const char*, 8> kMemos = {
     "Transfer between accounts",   "General journal adjustment",
     "Payroll; fortnightly wages",  "Bank charges and merchant fees for the period"};
 
-void MakeAuditRecord(std::uint64_t i, myobw::Record& out) {
+// firstDay: the Julian day the sample's two history years start on.
+void MakeAuditRecord(std::uint64_t i, std::int64_t firstDay, myobw::Record& out) {
     const std::uint64_t r = Mix(i);
     const std::int64_t id = static_cast<std::int64_t>(i) + 1;
     std::string reference = "AT" + std::to_string(100000 + i % 900000);
     out.values = {id,
-                  myobw::JulianDay(2009, 7, 1) + static_cast<std::int64_t>(i / 2500 % 730),
+                  firstDay + static_cast<std::int64_t>(i / 2500 % 730),
                   static_cast<std::int64_t>(r % 86400),
                   static_cast<double>(static_cast<std::int64_t>(r % 2000000) - 1000000) / 100.0,
                   static_cast<std::int64_t>(1 + r % 5),
@@ -37,7 +38,7 @@ void MakeAuditRecord(std::uint64_t i, myobw::Record& out) {
 
 } // namespace
 
-void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records) {
+void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records, const SampleCalendar& calendar) {
     myobw::Table table;
     table.name = "audit";
     table.fields = {Field::Id("Record_ID"),    Field::Date("Date"),
@@ -47,7 +48,9 @@ void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records) {
                     Field::Flags("Status", 4), Field::FixedText("Reference", 12),
                     Field::Text("Memo"),       Field::Flags("Posted", 2)};
     table.generatedCount = records;
-    table.generate = MakeAuditRecord;
+    table.generate = [firstDay = calendar.HistoryStart()](std::uint64_t i, myobw::Record& out) {
+        MakeAuditRecord(i, firstDay, out);
+    };
     table.index.entriesPerBlock = 255;
     spec.tables.push_back(std::move(table));
 }

@@ -2,7 +2,8 @@
 // outstanding invoices of every kind the invoice step treats apart, closed
 // invoices, quotes and orders. Sales belong to customer cards, purchases to
 // supplier cards, a foreign-currency document to a card of that currency where
-// the sample has one (CardTables.cpp).
+// the sample has one (CardTables.cpp). Dates are {years after the year end's
+// year, month, day}.
 #include "SampleCompany.h"
 
 namespace sample {
@@ -26,7 +27,7 @@ struct Document {
     std::int64_t id;
     const char* number;
     std::int64_t card, type, status;
-    int year, month, day;
+    SampleDay date;
     const char* theirNumber;
     double amount, tax, due;
     std::int64_t currencyTag;
@@ -34,39 +35,56 @@ struct Document {
 
 const std::vector<Document> kDocuments = {
     // Outstanding sales.
-    {1, "00000101", kSmithCo, kSale, kOpen, 2011, 5, 3, "PO-4411", 100.00, 10.00, 110.00, 0},
-    {2, "00000102", kSmithLtd, kSale, kOpen, 2011, 5, 20, "", 200.00, 20.00, 120.00,
-     0}, // partly paid
-    {3, "00000103", kSmithCo, kSale, kOpenToo, 2011, 6, 2, "PO-4420", 55.00, 5.50, 60.50, kTagUsd},
-    {4, "00000104", kElodie, kSale, kOpen, 2011, 6, 10, "", 80.00, 0.00, 80.00, kTagEur},
-    {5, "00000105", kSmithCo, kSale, kOpen, 2011, 6, 12, "", 0.40, 0.04, 0.44, 0}, // tax too small
-    {6, "00000106", kSmithLtd, kSale, kOpen, 2011, 6, 14, "", 0.50, 0.05, 0.55,
-     0}, // the smallest tax
-    {7, "00000107", kSmithCo, kSale, kOpen, 2011, 6, 15, "", 0.00, 0.00, 0.00, 0},
-    {8, "00000108", kSmithLtd, 99, kOpen, 2011, 6, 16, "", 40.00, 4.00, 44.00, 0},   // unknown type
-    {9, "00000109", kSmithCo, kSale, kOpen, 2099, 1, 15, "", 30.00, 3.00, 33.00, 0}, // dated ahead
-    {10, "00000110", kSmithCo, kSale, kOpen, 2011, 6, 20, "", 70.00, 7.00, 77.00, kTagUnknown},
-    {11, "00019390", kSmithLtd, kSale, kOpen, 2011, 6, 21, "", 15.00, 1.50, 16.50, 0},
+    {1, "00000101", kSmithCo, kSale, kOpen, {0, 5, 3}, "PO-4411", 100.00, 10.00, 110.00, 0},
+    {2, "00000102", kSmithLtd, kSale, kOpen, {0, 5, 20}, "", 200.00, 20.00, 120.00, 0}, // partly
+                                                                                        // paid
+    {3, "00000103", kSmithCo, kSale, kOpenToo, {0, 6, 2}, "PO-4420", 55.00, 5.50, 60.50, kTagUsd},
+    {4, "00000104", kElodie, kSale, kOpen, {0, 6, 10}, "", 80.00, 0.00, 80.00, kTagEur},
+    {5, "00000105", kSmithCo, kSale, kOpen, {0, 6, 12}, "", 0.40, 0.04, 0.44, 0},  // tax too small
+    {6, "00000106", kSmithLtd, kSale, kOpen, {0, 6, 14}, "", 0.50, 0.05, 0.55, 0}, // the smallest
+                                                                                   // tax
+    {7, "00000107", kSmithCo, kSale, kOpen, {0, 6, 15}, "", 0.00, 0.00, 0.00, 0},
+    {8, "00000108", kSmithLtd, 99, kOpen, {0, 6, 16}, "", 40.00, 4.00, 44.00, 0},    // unknown type
+    {9, "00000109", kSmithCo, kSale, kOpen, {88, 1, 15}, "", 30.00, 3.00, 33.00, 0}, // dated ahead
+    {10, "00000110", kSmithCo, kSale, kOpen, {0, 6, 20}, "", 70.00, 7.00, 77.00, kTagUnknown},
+    {11, "00019390", kSmithLtd, kSale, kOpen, {0, 6, 21}, "", 15.00, 1.50, 16.50, 0},
     // Outstanding purchases.
-    {12, "B-2001", kAb0Holdings, kPurchase, kOpen, 2011, 5, 8, "INV-889", 300.00, 30.00, 330.00, 0},
-    {13, "B-2002", kHomeFurnishings, kPurchase, kOpenToo, 2011, 6, 1, "INV-77", 500.00, 50.00,
-     275.00, kTagNzd},
-    {14, "B-2003", kAbsoluteAudio, kPurchase, kOpen, 2011, 6, 9, "", 60.00, 6.00, 66.00, kTagUsd},
+    {12, "B-2001", kAb0Holdings, kPurchase, kOpen, {0, 5, 8}, "INV-889", 300.00, 30.00, 330.00, 0},
+    {13,
+     "B-2002",
+     kHomeFurnishings,
+     kPurchase,
+     kOpenToo,
+     {0, 6, 1},
+     "INV-77",
+     500.00,
+     50.00,
+     275.00,
+     kTagNzd},
+    {14, "B-2003", kAbsoluteAudio, kPurchase, kOpen, {0, 6, 9}, "", 60.00, 6.00, 66.00, kTagUsd},
     // Closed invoices.
-    {15, "00000090", kSmithCo, kSale, kPaid, 2011, 4, 11, "", 90.00, 9.00, 0.00, 0},
-    {16, "B-1990", kAb0Holdings, kPurchase, kPaidToo, 2011, 4, 20, "INV-12", 120.00, 12.00, 0.00,
-     0},
+    {15, "00000090", kSmithCo, kSale, kPaid, {0, 4, 11}, "", 90.00, 9.00, 0.00, 0},
+    {16, "B-1990", kAb0Holdings, kPurchase, kPaidToo, {0, 4, 20}, "INV-12", 120.00, 12.00, 0.00, 0},
     // Quotes and orders.
-    {17, "00000120", kSmithLtd, kSale, kQuote, 2011, 6, 22, "", 45.00, 4.50, 49.50, 0},
-    {18, "00000121", kSmithCo, kSale, kOrder, 2011, 6, 23, "PO-4431", 65.00, 6.50, 71.50, 0},
-    {19, "B-2010", kAb0Holdings, kPurchase, kQuote, 2011, 6, 24, "", 25.00, 2.50, 27.50, 0},
-    {20, "B-2011", kAbsoluteAudio, kPurchase, kOrder, 2011, 6, 27, "", 150.00, 15.00, 165.00,
+    {17, "00000120", kSmithLtd, kSale, kQuote, {0, 6, 22}, "", 45.00, 4.50, 49.50, 0},
+    {18, "00000121", kSmithCo, kSale, kOrder, {0, 6, 23}, "PO-4431", 65.00, 6.50, 71.50, 0},
+    {19, "B-2010", kAb0Holdings, kPurchase, kQuote, {0, 6, 24}, "", 25.00, 2.50, 27.50, 0},
+    {20,
+     "B-2011",
+     kAbsoluteAudio,
+     kPurchase,
+     kOrder,
+     {0, 6, 27},
+     "",
+     150.00,
+     15.00,
+     165.00,
      kTagUsd},
 };
 
 } // namespace
 
-void AddInvoiceRecords(Company& company) {
+void AddInvoiceRecords(Company& company, const SampleCalendar& calendar) {
     company.currencyTags = {
         CurrencyTag{.id = kTagUsd, .currency = 2, .exchangeRate = 0.74},
         CurrencyTag{.id = kTagEur, .currency = 3, .exchangeRate = 0.66},
@@ -80,7 +98,7 @@ void AddInvoiceRecords(Company& company) {
             .card = document.card,
             .type = document.type,
             .status = document.status,
-            .date = myobw::JulianDay(document.year, document.month, document.day),
+            .date = calendar.JulianDayOf(document.date),
             .theirNumber = document.theirNumber,
             .originalAmount = document.amount,
             .taxes = document.tax,

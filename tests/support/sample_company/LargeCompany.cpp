@@ -18,8 +18,7 @@ using kv::test::InvoiceLine;
 // The sample chart's bank accounts.
 constexpr std::array<std::int64_t, 4> kBankAccounts = {kChequeAccount, kSavingsAccount,
                                                        kUsDollarAccount, kVisaCard};
-// The business's years: from 1 July 2009 to 30 June 2011, the sample's year end.
-const std::int64_t kFirstDay = myobw::JulianDay(2009, 7, 1);
+// The business's years: the sample's two history years, to its year end.
 constexpr std::int64_t kDays = 730;
 
 // Where the generated records of the tables start and how they refer to each other.
@@ -27,6 +26,8 @@ struct Bases {
     std::int64_t card, bankItem, memo, document, tag, line;
     std::uint64_t cards;
     std::vector<std::int64_t> descriptions; // alpha record IDs of the sample's texts
+    std::int64_t firstDay;                  // Julian day the business's years start on
+    std::int64_t firstYear;                 // MYOB's number of the first of them
 };
 
 std::int64_t Pick(std::uint64_t r, std::uint64_t count) {
@@ -34,8 +35,8 @@ std::int64_t Pick(std::uint64_t r, std::uint64_t count) {
 }
 
 // The date of the i-th of count records spread evenly over the years, in order.
-std::int64_t DateOf(std::uint64_t i, std::uint64_t count) {
-    return kFirstDay + static_cast<std::int64_t>(i * kDays / count);
+std::int64_t DateOf(std::uint64_t i, std::uint64_t count, const Bases& bases) {
+    return bases.firstDay + static_cast<std::int64_t>(i * kDays / count);
 }
 
 double Cents(std::uint64_t r, std::uint64_t most) {
@@ -55,7 +56,7 @@ const std::array<const char*, 6> kPayees = {
 // not yet reconciled; most with a card; one in twenty no bank item at all.
 BankItem MakeBankItem(std::uint64_t i, std::uint64_t count, const Bases& bases) {
     const std::uint64_t r = Mix(i ^ 0xB1);
-    const std::int64_t date = DateOf(i, count);
+    const std::int64_t date = DateOf(i, count, bases);
     const bool recent = i >= count - count / 25;
     const std::int64_t account = kBankAccounts[static_cast<std::size_t>(Pick(r, 4))];
     const std::uint64_t kind = (r >> 8) % 20;
@@ -71,8 +72,8 @@ BankItem MakeBankItem(std::uint64_t i, std::uint64_t count, const Bases& bases) 
                                : 1,
             .reconciled = recent || (r >> 30) % 100 == 0 ? 0 : date + 20,
             .currency = account == kUsDollarAccount ? kUsd : 0,
-            .period = 1 + (date - kFirstDay) % 365 * 12 / 365,
-            .year = 2010 + (date - kFirstDay) / 365};
+            .period = 1 + (date - bases.firstDay) % 365 * 12 / 365,
+            .year = bases.firstYear + (date - bases.firstDay) / 365};
 }
 
 // A document: seven in ten sales; three in four closed, an eighth outstanding,
@@ -100,7 +101,7 @@ Invoice MakeDocument(std::uint64_t i, std::uint64_t count, const Bases& bases) {
             .card = bases.card + 1 + Pick(r >> 24, bases.cards),
             .type = sale ? 22 : 23,
             .status = status,
-            .date = DateOf(i, count),
+            .date = DateOf(i, count, bases),
             .theirNumber = sale && (r >> 52) % 2 == 0 ? "PO-" + std::to_string(i % 100000) : "",
             .originalAmount = amount,
             .taxes = tax,
@@ -146,17 +147,27 @@ template <class Make> void Generate(myobw::Table& table, std::uint64_t count, Ma
 } // namespace
 
 myobw::FileSpec LargeCompany(const LargeCounts& counts) {
-    myobw::FileSpec spec = SampleCompany({.generatedItems = counts.items,
-                                          .generatedBuildComponents = counts.buildComponents,
-                                          .generatedCards = counts.cards});
+    const Options options{.generatedItems = counts.items,
+                          .generatedBuildComponents = counts.buildComponents,
+                          .generatedCards = counts.cards};
+    const SampleCalendar calendar(options.writtenOn);
+    myobw::FileSpec spec = SampleCompany(options);
     myobw::Table& cards = TableNamed(spec, "cards");
     myobw::Table& ctran = TableNamed(spec, "ctran");
     myobw::Table& memo = TableNamed(spec, "memo");
     myobw::Table& inv = TableNamed(spec, "inv");
     myobw::Table& curtg = TableNamed(spec, "curtg");
     myobw::Table& iline = TableNamed(spec, "iline");
-    Bases bases{LastListedID(cards), LastListedID(ctran), LastListedID(memo), LastListedID(inv),
-                LastListedID(curtg), LastListedID(iline), counts.cards,       {}};
+    Bases bases{.card = LastListedID(cards),
+                .bankItem = LastListedID(ctran),
+                .memo = LastListedID(memo),
+                .document = LastListedID(inv),
+                .tag = LastListedID(curtg),
+                .line = LastListedID(iline),
+                .cards = counts.cards,
+                .descriptions = {},
+                .firstDay = calendar.HistoryStart(),
+                .firstYear = calendar.YearEnd() - 1};
     for (const myobw::Record& text : TableNamed(spec, "alpha").records)
         bases.descriptions.push_back(std::get<std::int64_t>(text.values.at(0)));
 

@@ -81,7 +81,7 @@ const std::vector<ChartEntry> kChart = {
 
 constexpr int kLastHistoryYear = 1;
 
-void AddAccounts(Company& company) {
+void AddAccounts(Company& company, const SampleCalendar& calendar) {
     const std::vector<std::string> periods = kv::test::HistoryPeriodNames(kLastHistoryYear);
     for (const ChartEntry& account : kChart) {
         std::map<std::string, double> activity;
@@ -108,7 +108,7 @@ void AddAccounts(Company& company) {
             .currency = account.id == kUsDollarAccount ? kUsd : kAud,
             .flags = account.header ? 0x0001 : 0x0000,
             .description = account.header ? "" : "Imported from the old ledger",
-            .lastModified = myobw::JulianDay(2011, 6, 30),
+            .lastModified = calendar.JulianDayOf({0, 6, 30}), // the year end
             .activity = std::move(activity),
         });
     }
@@ -165,9 +165,9 @@ void AddCurrencies(Company& company) {
 
 } // namespace
 
-void AddLedgerRecords(Company& company) {
+void AddLedgerRecords(Company& company, const SampleCalendar& calendar) {
     company.lastHistoryYear = kLastHistoryYear;
-    AddAccounts(company);
+    AddAccounts(company, calendar);
     AddTaxCodes(company);
     AddCurrencies(company);
 }

@@ -1,7 +1,9 @@
 // make_sample_company [--large | --audit-records N] [path]
-// Writes the sample company file; by default <build>/sample/Sample Company.myo
-// beside the bin/ folder that holds this program.
+// Writes the sample company file, dated from today (SampleCalendar.h); by
+// default <build>/sample/Sample Company.myo beside the bin/ folder that holds
+// this program.
 #include "SampleCompany.h"
+#include "platform/Services.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +25,15 @@ int Usage() {
     return 2;
 }
 
+sample::CalendarDay Today() {
+    const kv::Date now = kv::DefaultServices().clock->Now();
+    return {now.Year(), now.Month(), now.Day()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    sample::Options options;
+    sample::Options options{.writtenOn = Today()};
     std::filesystem::path path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

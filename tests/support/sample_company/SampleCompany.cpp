@@ -3,11 +3,12 @@
 namespace sample {
 
 kv::test::Company SampleCompanyRecords(const Options& options) {
+    const SampleCalendar calendar(options.writtenOn);
     kv::test::Company company;
-    AddLedgerRecords(company);
+    AddLedgerRecords(company, calendar);
     AddCardRecords(company);
-    AddBankItems(company);
-    AddInvoiceRecords(company);
+    AddBankItems(company, calendar);
+    AddInvoiceRecords(company, calendar);
     AddOrderLines(company);
     AddItemRecords(company, options);
     return company;
@@ -17,7 +18,7 @@ myobw::FileSpec SampleCompany(const Options& options) {
     myobw::FileSpec spec = kv::test::CompanyFile(SampleCompanyRecords(options));
     AddGeneratedCards(spec, options.generatedCards);
     AddReaderCases(spec);
-    AddAuditTrail(spec, options.auditRecords);
+    AddAuditTrail(spec, options.auditRecords, SampleCalendar(options.writtenOn));
     return spec;
 }
 

@@ -6,6 +6,7 @@
 // generated cards.
 
 #include "MyobWriter.h"
+#include "SampleCalendar.h"
 #include "tests/support/company/Company.h"
 
 #include <cstdint>
@@ -14,7 +15,14 @@
 
 namespace sample {
 
+// The day the tests write the sample on unless they give their own: its
+// financial year ends on 30 June 2011, and a run in the November after
+// converts it.
+constexpr CalendarDay kTestWritingDay{2011, 11, 15};
+
 struct Options {
+    // The day the sample is written: every date of it follows (SampleCalendar.h).
+    CalendarDay writtenOn = kTestWritingDay;
     // Records of the generated audit trail table; 0 for the small file.
     std::uint64_t auditRecords = 0;
     // Generated items with opening stock, after the listed ones, and build
@@ -87,15 +95,15 @@ myobw::FileSpec SampleCompany(const Options& options = {});
 // writes them: what a test derives its expectations from.
 kv::test::Company SampleCompanyRecords(const Options& options = {});
 
-// The pieces, each in its own file.
-void AddLedgerRecords(kv::test::Company& company);                       // chacc, txcod, curcy
-void AddCardRecords(kv::test::Company& company);                         // cards, addr, alpha
-void AddBankItems(kv::test::Company& company);                           // ctran, memo
-void AddInvoiceRecords(kv::test::Company& company);                      // inv, curtg
-void AddOrderLines(kv::test::Company& company);                          // iline, alpha
-void AddItemRecords(kv::test::Company& company, const Options& options); // alpha, items, auto
-void AddGeneratedCards(myobw::FileSpec& spec, std::uint64_t cards);      // more cards, addr, alpha
-void AddReaderCases(myobw::FileSpec& spec);                              // types
-void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records);        // audit
+// The pieces, each in its own file; the dated ones take the sample's calendar.
+void AddLedgerRecords(kv::test::Company& company, const SampleCalendar&);  // chacc, txcod, curcy
+void AddCardRecords(kv::test::Company& company);                           // cards, addr, alpha
+void AddBankItems(kv::test::Company& company, const SampleCalendar&);      // ctran, memo
+void AddInvoiceRecords(kv::test::Company& company, const SampleCalendar&); // inv, curtg
+void AddOrderLines(kv::test::Company& company);                            // iline, alpha
+void AddItemRecords(kv::test::Company& company, const Options& options);   // alpha, items, auto
+void AddGeneratedCards(myobw::FileSpec& spec, std::uint64_t cards); // more cards, addr, alpha
+void AddReaderCases(myobw::FileSpec& spec);                         // types
+void AddAuditTrail(myobw::FileSpec& spec, std::uint64_t records, const SampleCalendar&); // audit
 
 } // namespace sample

@@ -2,6 +2,7 @@
 // conversion steps and the inspector rely on come out as written.
 #include "SampleCompany.h"
 
+#include "platform/Date.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
@@ -210,6 +211,37 @@ TEST(SampleCompanyGeneratedCards, ReferToRecordsThatExist) {
     }
     EXPECT_EQ(generated, 4);
     EXPECT_EQ(log.text, "");
+}
+
+// Written in another year, every date of the sample keeps its month and day
+// and moves by the same whole years: the spacing of the dates, the far-off ones
+// included, stays as it is.
+TEST(SampleCompanyDates, MoveWithTheYearTheSampleIsWrittenIn) {
+    const kv::test::Company reference = sample::SampleCompanyRecords();
+    for (const sample::CalendarDay writtenOn :
+         {sample::CalendarDay{2026, 12, 8}, sample::CalendarDay{2027, 2, 10}}) {
+        const int years = writtenOn.year - sample::kTestWritingDay.year;
+        const kv::test::Company company = sample::SampleCompanyRecords({.writtenOn = writtenOn});
+        auto expectMoved = [&](std::int64_t day, std::int64_t referenceDay, const char* what) {
+            kv::Date expected = kv::Date::FromJulianDay(referenceDay);
+            expected.SetYear(expected.Year() + years);
+            EXPECT_EQ(day, expected.JulianDay()) << what << " written in " << writtenOn.year;
+        };
+        for (std::size_t i = 0; i < reference.accounts.size(); ++i)
+            expectMoved(company.accounts[i].lastModified, reference.accounts[i].lastModified,
+                        "account");
+        for (std::size_t i = 0; i < reference.bankItems.size(); ++i) {
+            const kv::test::BankItem& item = company.bankItems[i];
+            const kv::test::BankItem& before = reference.bankItems[i];
+            expectMoved(item.date, before.date, "bank item");
+            if (before.reconciled != 0)
+                expectMoved(item.reconciled, before.reconciled, "reconciliation");
+            EXPECT_EQ(item.year, before.year + years);
+            EXPECT_EQ(item.period, before.period);
+        }
+        for (std::size_t i = 0; i < reference.invoices.size(); ++i)
+            expectMoved(company.invoices[i].date, reference.invoices[i].date, "document");
+    }
 }
 
 TEST_F(SampleCompanyTest, GeneratedAuditTrailIsListedInOrderAcrossBlocks) {

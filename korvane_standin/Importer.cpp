@@ -242,12 +242,13 @@ void RowImport::CheckRow(std::size_t number, std::vector<std::string>& problems)
 void RowImport::AddToBalance(std::size_t number) {
     if (kind_.balanceGroup.empty())
         return;
+    // Keyed as the document keeps the rows apart: a field the map left out is
+    // NULL there, which is not the empty text. No cell holds a TAB or a line end.
     std::string key;
     for (std::string_view name : kind_.balanceGroup) {
-        const StoredValue& value = values_[FieldIndex(name)];
-        key += NoCaseKey(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
-                                                                    : texts_[FieldIndex(name)]) +
-               '\t';
+        const auto* text = std::get_if<std::string>(&values_[FieldIndex(name)]);
+        key += text != nullptr ? NoCaseKey(*text) : "\n";
+        key += '\t';
     }
     auto [entry, added] = balances_.try_emplace(key);
     if (added) {

@@ -143,6 +143,18 @@ std::shared_ptr<void> LittleMemory([[maybe_unused]] ServingUnderFaults& test) {
     return nullptr;
 }
 
+// Two journals of one date: one whose memo is empty, one whose memo the map
+// leaves out. Each is out by 100.00; they balance only when taken as one.
+std::shared_ptr<void> NullMemoJournals(ServingUnderFaults& test) {
+    test.WriteMap("NullMemo.impo", "record journal\nheader no\ncells 5\ndate = 1\naccount = 2\n"
+                                   "amount_cents = 3\ndescription = 5\n"
+                                   "memo = 4 when 5 is \"with memo\"\n");
+    std::ofstream(test.InBooks("Journals.txt"), std::ios::binary)
+        << "30/06/2011\t11200\t100.00\t\twith memo\n"
+        << "30/06/2011\t41000\t-100.00\t\twithout\n";
+    return nullptr;
+}
+
 const FaultCase kFaults[] = {
     {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
      kErrDocumentFailed, "database is locked"},
@@ -176,6 +188,11 @@ const FaultCase kFaults[] = {
          return ImportFileRequest(test.InBooks("Large.txt"), "cardXfer.impo");
      },
      kErrOutOfMemory, "out of memory"},
+    {"JournalsThatBalanceOnlyWhenNullMemoIsEmpty", NullMemoJournals,
+     [](ServingUnderFaults& test) {
+         return ImportFileRequest(test.InBooks("Journals.txt"), "NullMemo.impo");
+     },
+     kErrImportRejected, "do not balance"},
 };
 
 TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {

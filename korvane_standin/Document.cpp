@@ -138,7 +138,11 @@ std::string Document::AccountOfProduct(const std::string& code, ProductAccount w
     if (!query)
         query = std::make_unique<Statement>(db_.Handle(), kQueries[kind]);
     query->Bind(1, code);
-    std::string account = query->Step() ? query->Text(0) : std::string();
+    if (!query->Step()) {
+        query->Reset();
+        return {}; // not kept: only the document's own codes are, however many are asked for
+    }
+    std::string account = query->Text(0);
     query->Reset();
     return answers.emplace(code, std::move(account)).first->second;
 }

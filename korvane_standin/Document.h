@@ -73,8 +73,9 @@ class Document {
 
     std::filesystem::path path_;
     Database db_;
-    // Prepared once, and each answer kept until the document changes: the
-    // order step asks for the accounts of the same products line by line.
+    // Prepared once, and each answer for a product of the document kept until
+    // the document changes: the order step asks for the accounts of the same
+    // products line by line.
     std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
     std::array<std::unordered_map<std::string, std::string>, 3> productAccounts_;
 };

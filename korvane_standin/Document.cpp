@@ -1,5 +1,8 @@
 #include "korvane_standin/Document.h"
 
+#include <algorithm>
+
+#include "korvane_standin/NoCase.h"
 #include "korvane_standin/RecordKinds.h"
 #include "platform/KorvaneRequests.h"
 
@@ -11,38 +14,60 @@ constexpr const char* kFormat = "Korvane stand-in document 1";
 
 } // namespace
 
-Document::Document(std::filesystem::path path, bool create)
-    : path_(std::move(path)), db_(path_.string(), create) {
+Document::Document(std::filesystem::path path, bool create, BusyTimeout busyTimeout)
+    : path_(std::move(path)), db_(path_.string(), create, busyTimeout) {
     // An import of a large company's records stays in memory until its commit
     // instead of spilling pages to the file half-way.
     db_.Execute("PRAGMA cache_size = -262144");
 }
 
-bool Document::IsStandinDocument(const std::filesystem::path& path) {
+std::optional<std::string> Document::WhyNotADocument(const std::filesystem::path& path,
+                                                     BusyTimeout busyTimeout) {
     try {
-        Database db(path.string(), false);
-        Statement query(db.Handle(), "SELECT value FROM document_info WHERE key = ?1");
-        query.Bind(1, std::string_view(kFormatKey));
-        return query.Step() && query.Text(0) == kFormat;
-    } catch (const SqlError&) {
-        return false;
+        Database db(path.string(), false, busyTimeout);
+        Statement format(db.Handle(), "SELECT value FROM document_info WHERE key = ?1");
+        format.Bind(1, std::string_view(kFormatKey));
+        if (!format.Step() || format.Text(0) != kFormat)
+            return "no format row";
+        Statement columns(db.Handle(), "SELECT name FROM pragma_table_info(?1)");
+        for (const DocumentTable& table : DocumentTables()) {
+            std::vector<std::string> found;
+            columns.Bind(1, table.name);
+            while (columns.Step())
+                found.push_back(columns.Text(0));
+            columns.Reset();
+            if (found.empty())
+                return "no table " + std::string(table.name);
+            for (std::string_view column : table.columns)
+                if (std::none_of(found.begin(), found.end(), [&](const std::string& name) {
+                        return EqualsNoCase(name, column);
+                    }))
+                    return "no column " + std::string(column) + " in " + std::string(table.name);
+        }
+        return std::nullopt;
+    } catch (const SqlError& error) {
+        if (error.Busy())
+            throw;
+        return error.what();
     }
 }
 
 std::unique_ptr<Document> Document::Create(const std::filesystem::path& path,
                                            const DocumentSeed& seed, const std::string& balanceDate,
-                                           const std::string& currentPeriod) {
+                                           const std::string& currentPeriod,
+                                           BusyTimeout busyTimeout) {
     std::error_code error;
     if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
         throw DocumentError("no folder for a document at " + path.string());
     if (std::filesystem::exists(path, error)) {
-        if (!IsStandinDocument(path))
-            throw DocumentError("a file that is not a Korvane document is at " + path.string());
+        if (const auto why = WhyNotADocument(path, busyTimeout))
+            throw DocumentError("a file that is not a Korvane document is at " + path.string() +
+                                " (" + *why + ")");
         std::filesystem::remove(path, error);
         if (error)
             throw DocumentError("cannot replace " + path.string());
     }
-    std::unique_ptr<Document> document(new Document(path, true));
+    std::unique_ptr<Document> document(new Document(path, true, busyTimeout));
     Database& db = document->db_;
     db.Execute(DocumentSchema().c_str());
     Transaction transaction(db);
@@ -62,10 +87,13 @@ std::unique_ptr<Document> Document::Create(const std::filesystem::path& path,
     return document;
 }
 
-std::unique_ptr<Document> Document::Open(const std::filesystem::path& path) {
-    if (!path.is_absolute() || !IsStandinDocument(path))
+std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,
+                                         BusyTimeout busyTimeout) {
+    if (!path.is_absolute())
         throw DocumentError("not a Korvane document: " + path.string());
-    return std::unique_ptr<Document>(new Document(path, false));
+    if (const auto why = WhyNotADocument(path, busyTimeout))
+        throw DocumentError("not a Korvane document: " + path.string() + " (" + *why + ")");
+    return std::unique_ptr<Document>(new Document(path, false, busyTimeout));
 }
 
 std::filesystem::path Document::PluginsFolder() const {
@@ -110,7 +138,11 @@ std::string Document::AccountOfProduct(const std::string& code, ProductAccount w
     if (!query)
         query = std::make_unique<Statement>(db_.Handle(), kQueries[kind]);
     query->Bind(1, code);
-    std::string account = query->Step() ? query->Text(0) : std::string();
+    if (!query->Step()) {
+        query->Reset();
+        return {}; // not kept: only the document's own codes are, however many are asked for
+    }
+    std::string account = query->Text(0);
     query->Reset();
     return answers.emplace(code, std::move(account)).first->second;
 }

@@ -4,6 +4,7 @@
 // and control accounts it was made with.
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct DocumentSeed {
     std::vector<std::string> controlAccounts;
 };
 
+// A statement waits this long for a document that another program keeps locked.
+using BusyTimeout = std::chrono::milliseconds;
+
 class Document {
   public:
     // Makes a new document at path, replacing a stand-in document there; any
@@ -35,9 +39,11 @@ class Document {
     static std::unique_ptr<Document> Create(const std::filesystem::path& path,
                                             const DocumentSeed& seed,
                                             const std::string& balanceDate,
-                                            const std::string& currentPeriod);
+                                            const std::string& currentPeriod,
+                                            BusyTimeout busyTimeout);
     // Opens an existing stand-in document (DocumentError when it is none).
-    static std::unique_ptr<Document> Open(const std::filesystem::path& path);
+    static std::unique_ptr<Document> Open(const std::filesystem::path& path,
+                                          BusyTimeout busyTimeout);
 
     const std::filesystem::path& Path() const { return path_; }
     // "Korvane Custom Plug-Ins" beside the document.
@@ -58,13 +64,18 @@ class Document {
     }
 
   private:
-    Document(std::filesystem::path path, bool create);
-    static bool IsStandinDocument(const std::filesystem::path& path);
+    Document(std::filesystem::path path, bool create, BusyTimeout busyTimeout);
+    // Why the file is not a stand-in document: no format row, or a table or
+    // column missing that the stand-in uses; nothing when it is one. A file that
+    // another program keeps locked cannot be told: an SqlError.
+    static std::optional<std::string> WhyNotADocument(const std::filesystem::path& path,
+                                                      BusyTimeout busyTimeout);
 
     std::filesystem::path path_;
     Database db_;
-    // Prepared once, and each answer kept until the document changes: the
-    // order step asks for the accounts of the same products line by line.
+    // Prepared once, and each answer for a product of the document kept until
+    // the document changes: the order step asks for the accounts of the same
+    // products line by line.
     std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
     std::array<std::unordered_map<std::string, std::string>, 3> productAccounts_;
 };

@@ -1,5 +1,6 @@
 #include "korvane_standin/Importer.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -11,32 +12,58 @@
 namespace kv::standin {
 namespace {
 
-// The parts of the text between separators, as views into it; an empty text is one empty part.
-void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& parts) {
-    parts.clear();
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return;
-        }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-// The lines of the data, each without its line end; views into data.
-std::vector<std::string_view> DataLines(std::string_view data) {
-    std::vector<std::string_view> lines;
-    SplitInto(data, '\n', lines);
-    for (std::string_view& line : lines)
+// The lines of the data one after another, each without its line end, as
+// views into the data: a large import is never split into a list of lines.
+class DataLines {
+  public:
+    explicit DataLines(std::string_view data) : data_(data) {}
+    // False past the last line. Data that ends with a line end has an empty last line.
+    bool Next(std::string_view& line) {
+        if (next_ > data_.size())
+            return false;
+        const std::size_t end = data_.find('\n', next_);
+        line = data_.substr(next_, end - next_);
+        next_ = end == std::string_view::npos ? data_.size() + 1 : end + 1;
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-    return lines;
+        ++number_;
+        return true;
+    }
+    // The number of the line Next gave last, from 1.
+    std::size_t Number() const { return number_; }
+
+  private:
+    std::string_view data_;
+    std::size_t next_ = 0;
+    std::size_t number_ = 0;
+};
+
+// The cells of a row as views into it, at most `most` of them; answers how
+// many the row has, so a row of millions of cells is counted, not split.
+std::size_t SplitCells(std::string_view line, std::size_t most,
+                       std::vector<std::string_view>& cells) {
+    cells.clear();
+    std::size_t start = 0;
+    while (cells.size() < most) {
+        const std::size_t end = line.find('\t', start);
+        cells.push_back(line.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return cells.size();
+        start = end + 1;
+    }
+    return most + 1 + static_cast<std::size_t>(std::count(line.begin() + start, line.end(), '\t'));
 }
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
+}
+
+// A row in a problem, TABs shown as \t. A row longer than anyone reads is cut,
+// so a problem stays short however long the row.
+std::string QuotedRow(std::string_view line) {
+    constexpr std::size_t kMostShown = 1000;
+    const std::string_view shown = FirstCharacters(line, kMostShown);
+    return Quoted(ReplaceAll(shown, "\t", "\\t")) + (shown.size() < line.size() ? "..." : "");
 }
 
 std::string LinePrefix(std::size_t number) {
@@ -52,32 +79,65 @@ struct FieldCell {
     std::string whenText;
 };
 
+// What the header line tells an import: the headings of the cells a row can
+// have (to name a column in a problem), and where each column name the map
+// reads stands. Read in one pass, however many cells the header line has.
+struct Header {
+    struct Name {
+        std::string_view name;
+        std::size_t count = 0; // of the cells that carry it
+        std::size_t first = 0; // the first of them
+    };
+    std::vector<std::string> headings;
+    std::vector<Name> names;
+};
+
+Header ReadHeader(const ImportMap& map, std::string_view line) {
+    Header header;
+    for (const FieldColumn& mapped : map.columns)
+        for (const ColumnRef* column : {&mapped.column, &mapped.whenColumn})
+            if (!column->header.empty() &&
+                std::none_of(header.names.begin(), header.names.end(), [&](const Header::Name& n) {
+                    return EqualsCaseBlind(n.name, column->header);
+                }))
+                header.names.push_back({column->header});
+    for (std::size_t cell = 0, start = 0; start <= line.size(); ++cell) {
+        const std::size_t end = line.find('\t', start);
+        const std::string_view heading = TrimmedView(line.substr(start, end - start));
+        if (cell < map.maxCells)
+            header.headings.emplace_back(heading);
+        for (Header::Name& name : header.names) // lengths first: there may be millions of cells
+            if (heading.size() == name.name.size() && EqualsCaseBlind(heading, name.name) &&
+                name.count++ == 0)
+                name.first = cell;
+        start = end == std::string_view::npos ? line.size() + 1 : end + 1;
+    }
+    return header;
+}
+
 // The cell a column names: its position, or the one header cell of its name.
 std::optional<std::size_t> ResolveColumn(const ImportMap& map, const ColumnRef& column,
-                                         const std::vector<std::string>& header,
-                                         std::vector<std::string>& problems) {
+                                         const Header& header, std::vector<std::string>& problems) {
     if (column.position > 0)
         return column.position - 1;
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (EqualsCaseBlind(Trim(header[i]), column.header))
-            found.push_back(i);
+    const auto found =
+        std::find_if(header.names.begin(), header.names.end(),
+                     [&](const Header::Name& n) { return EqualsCaseBlind(n.name, column.header); });
     const std::string name = Quoted(column.header);
-    if (found.empty())
+    if (found == header.names.end() || found->count == 0)
         problems.push_back(LinePrefix(1) + "the header has no column " + name);
-    else if (found.size() > 1)
+    else if (found->count > 1)
         problems.push_back(LinePrefix(1) + "the header has the column " + name +
                            " more than once; the map must name such columns by position");
-    else if (found.front() >= map.maxCells)
+    else if (found->first >= map.maxCells)
         problems.push_back(LinePrefix(1) + "the header's column " + name + " lies past the " +
                            std::to_string(map.maxCells) + " cells of a row");
     else
-        return found.front();
+        return found->first;
     return std::nullopt;
 }
 
-std::optional<std::vector<FieldCell>> ResolveColumns(const ImportMap& map,
-                                                     const std::vector<std::string>& header,
+std::optional<std::vector<FieldCell>> ResolveColumns(const ImportMap& map, const Header& header,
                                                      std::vector<std::string>& problems) {
     std::vector<FieldCell> cells;
     for (const FieldColumn& mapped : map.columns) {
@@ -102,9 +162,9 @@ struct Balance {
 // One import's rows, checked and stored one by one inside the caller's transaction.
 class RowImport {
   public:
-    RowImport(Database& document, const ImportMap& map, std::vector<std::string> header,
+    RowImport(Database& document, const ImportMap& map, std::vector<std::string> headings,
               std::vector<FieldCell> cells)
-        : kind_(*map.kind), map_(map), header_(std::move(header)), cells_(std::move(cells)),
+        : kind_(*map.kind), map_(map), headings_(std::move(headings)), cells_(std::move(cells)),
           rules_(document), insert_(document.Handle(), InsertSql()) {}
 
     void Row(std::size_t number, std::string_view line, ImportOutcome& outcome);
@@ -123,7 +183,7 @@ class RowImport {
 
     const RecordKind& kind_;
     const ImportMap& map_;
-    std::vector<std::string> header_;
+    std::vector<std::string> headings_; // of the cells a row can have
     std::vector<FieldCell> cells_;
     DocumentRules rules_;
     Statement insert_;
@@ -146,21 +206,20 @@ std::string RowImport::InsertSql() const {
 
 std::string RowImport::Where(std::size_t number, std::size_t cell) const {
     std::string where = "Line " + std::to_string(number) + ", column " + std::to_string(cell + 1);
-    if (cell < header_.size() && !Trim(header_[cell]).empty())
-        where += " (" + Trim(header_[cell]) + ")";
+    if (cell < headings_.size() && !headings_[cell].empty())
+        where += " (" + headings_[cell] + ")";
     return where + ": ";
 }
 
 void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& outcome) {
-    SplitInto(line, '\t', row_);
+    const std::size_t cellCount = SplitCells(line, map_.maxCells, row_);
     const std::vector<std::string_view>& row = row_;
-    if (row.size() < map_.minCells || row.size() > map_.maxCells) {
+    if (cellCount < map_.minCells || cellCount > map_.maxCells) {
         const std::string wanted =
             std::to_string(map_.minCells) +
             (map_.maxCells > map_.minCells ? " to " + std::to_string(map_.maxCells) : "");
-        outcome.problems.push_back(LinePrefix(number) + "the row has " +
-                                   std::to_string(row.size()) + " cells where the map reads " +
-                                   wanted + ": " + Quoted(ReplaceAll(line, "\t", "\\t")));
+        outcome.Add(LinePrefix(number) + "the row has " + std::to_string(cellCount) +
+                    " cells where the map reads " + wanted + ": " + QuotedRow(line));
         return;
     }
     const std::size_t noColumn = map_.maxCells;
@@ -191,7 +250,8 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
         CheckRow(number, problems);
     AddToBalance(number);
     if (!problems.empty()) {
-        outcome.problems.insert(outcome.problems.end(), problems.begin(), problems.end());
+        for (std::string& problem : problems)
+            outcome.Add(std::move(problem));
         return;
     }
     for (std::size_t f = 0; f < kind_.fields.size(); ++f)
@@ -242,12 +302,13 @@ void RowImport::CheckRow(std::size_t number, std::vector<std::string>& problems)
 void RowImport::AddToBalance(std::size_t number) {
     if (kind_.balanceGroup.empty())
         return;
+    // Keyed as the document keeps the rows apart: a field the map left out is
+    // NULL there, which is not the empty text. No cell holds a TAB or a line end.
     std::string key;
     for (std::string_view name : kind_.balanceGroup) {
-        const StoredValue& value = values_[FieldIndex(name)];
-        key += NoCaseKey(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
-                                                                    : texts_[FieldIndex(name)]) +
-               '\t';
+        const auto* text = std::get_if<std::string>(&values_[FieldIndex(name)]);
+        key += text != nullptr ? NoCaseKey(*text) : "\n";
+        key += '\t';
     }
     auto [entry, added] = balances_.try_emplace(key);
     if (added) {
@@ -270,35 +331,41 @@ void RowImport::CheckBalances(ImportOutcome& outcome) const {
             continue;
         const std::string how = balance->tooLarge ? "the amounts are too large to add up"
                                                   : "out by " + CentsText(balance->cents);
-        outcome.problems.push_back(LinePrefix(balance->firstLine) + "the " +
-                                   std::string(kind_.what) + "s of " + balance->label +
-                                   " do not balance: " + how);
+        outcome.Add(LinePrefix(balance->firstLine) + "the " + std::string(kind_.what) + "s of " +
+                    balance->label + " do not balance: " + how);
     }
 }
 
 } // namespace
 
+void ImportOutcome::Add(std::string problem) {
+    if (problems.size() < kMostListed)
+        problems.push_back(std::move(problem));
+    else
+        ++unlisted;
+}
+
 ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_view data) {
     ImportOutcome outcome;
-    const std::vector<std::string_view> lines = DataLines(data);
-    std::size_t first = 0;
-    std::vector<std::string> header;
-    if (map.hasHeader) {
-        if (!lines.empty())
-            header = Split(lines[0], "\t");
-        first = 1;
-    }
+    DataLines lines(data);
+    std::string_view line;
+    Header header;
+    if (map.hasHeader && lines.Next(line))
+        header = ReadHeader(map, line);
     auto cells = ResolveColumns(map, header, outcome.problems);
     if (!cells)
         return outcome;
 
     Transaction transaction(document);
-    RowImport rows(document, map, std::move(header), std::move(*cells));
-    for (std::size_t index = first; index < lines.size(); ++index)
-        if (!lines[index].empty())
-            rows.Row(index + 1, lines[index], outcome);
+    RowImport rows(document, map, std::move(header.headings), std::move(*cells));
+    while (lines.Next(line))
+        if (!line.empty())
+            rows.Row(lines.Number(), line, outcome);
     rows.CheckBalances(outcome);
     if (!outcome.problems.empty()) {
+        if (outcome.unlisted > 0)
+            outcome.problems.push_back("... and " + std::to_string(outcome.unlisted) +
+                                       " more problems");
         outcome.rows = 0;
         return outcome; // the transaction rolls back
     }

@@ -13,8 +13,17 @@
 namespace kv::standin {
 
 struct ImportOutcome {
-    std::size_t rows = 0;              // rows imported (0 when rejected)
-    std::vector<std::string> problems; // one line each, for the import error log
+    // A person reads the first problems of a rejected import; listing every row
+    // of a large file would take more memory than the file itself.
+    static constexpr std::size_t kMostListed = 1000;
+
+    std::size_t rows = 0; // rows imported (0 when rejected)
+    // One line each, for the import error log: the first kMostListed, then a
+    // line that counts the rest.
+    std::vector<std::string> problems;
+    std::size_t unlisted = 0;
+
+    void Add(std::string problem);
     bool Accepted() const { return problems.empty(); }
 };
 

@@ -242,4 +242,15 @@ std::string DocumentSchema() {
     return sql + kViews;
 }
 
+std::vector<DocumentTable> DocumentTables() {
+    std::vector<DocumentTable> tables = {{"document_info", {"key", "value"}},
+                                         {"tax_code", {"code"}}};
+    for (const RecordKind& kind : RecordKinds()) {
+        DocumentTable& table = tables.emplace_back(DocumentTable{kind.table, {}});
+        for (const FieldSpec& field : kind.fields)
+            table.columns.push_back(field.name);
+    }
+    return tables;
+}
+
 } // namespace kv::standin

@@ -108,4 +108,11 @@ std::string_view ReferencedWhat(FieldRule rule);
 // CREATE statements for every kind, the document's own tables and its views.
 std::string DocumentSchema();
 
+struct DocumentTable {
+    std::string_view name;
+    std::vector<std::string_view> columns;
+};
+// Every table the stand-in reads or writes, with the columns it uses there.
+std::vector<DocumentTable> DocumentTables();
+
 } // namespace kv::standin

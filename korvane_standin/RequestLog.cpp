@@ -1,67 +1,52 @@
 #include "korvane_standin/RequestLog.h"
 
+#include <string_view>
+
 namespace kv::standin {
 namespace {
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            quoted += "\\\\";
+void WriteQuoted(std::ostream& out, std::string_view text) {
+    out << '"';
+    for (std::size_t start = 0;;) {
+        const std::size_t special = text.find_first_of("\\\"\t\n\r", start);
+        out << text.substr(start, special - start);
+        if (special == std::string_view::npos)
             break;
-        case '"':
-            quoted += "\\\"";
-            break;
+        switch (text[special]) {
         case '\t':
-            quoted += "\\t";
+            out << "\\t";
             break;
         case '\n':
-            quoted += "\\n";
+            out << "\\n";
             break;
         case '\r':
-            quoted += "\\r";
+            out << "\\r";
             break;
-        default:
-            quoted += c;
+        default: // a backslash or a double quote
+            out << '\\' << text[special];
         }
+        start = special + 1;
     }
-    return quoted + "\"";
+    out << '"';
 }
 
-std::string DescribeItem(const EventItem& item) {
+void WriteItem(std::ostream& out, const EventItem& item) {
     switch (item.kind) {
     case EventItem::Kind::Text:
-        return "text:" + Quote(item.text);
+        out << "text:";
+        WriteQuoted(out, item.text);
+        break;
     case EventItem::Kind::File:
-        return "file:" + Quote(item.text);
+        out << "file:";
+        WriteQuoted(out, item.text);
+        break;
     case EventItem::Kind::Boolean:
-        return item.flag ? "bool:true" : "bool:false";
+        out << (item.flag ? "bool:true" : "bool:false");
+        break;
     }
-    return {};
 }
 
 } // namespace
-
-std::string DescribeRequest(const EventRequest& request) {
-    std::string line = "> " + request.target + " " + request.eventID;
-    if (request.eventClass != request.target)
-        line = "> " + request.target + " " + request.eventClass + "/" + request.eventID;
-    for (const EventParam& param : request.params) {
-        line += " " + param.keyword + "=";
-        for (std::size_t i = 0; i < param.items.size(); ++i)
-            line += (i == 0 ? "" : ",") + DescribeItem(param.items[i]);
-    }
-    return line;
-}
-
-std::string DescribeReply(const Answer& answer) {
-    std::string line =
-        "< " + std::to_string(answer.reply.error) + " " + Quote(answer.reply.directObject);
-    if (!answer.note.empty())
-        line += " ! " + answer.note;
-    return line;
-}
 
 RequestLog::RequestLog(const std::string& path) {
     if (!path.empty())
@@ -69,20 +54,36 @@ RequestLog::RequestLog(const std::string& path) {
 }
 
 void RequestLog::Request(const EventRequest& request) {
-    Line(DescribeRequest(request));
+    if (!out_.is_open())
+        return;
+    out_ << "> " << request.target << " ";
+    if (request.eventClass != request.target)
+        out_ << request.eventClass << "/";
+    out_ << request.eventID;
+    for (const EventParam& param : request.params) {
+        out_ << " " << param.keyword << "=";
+        for (std::size_t i = 0; i < param.items.size(); ++i) {
+            if (i > 0)
+                out_ << ",";
+            WriteItem(out_, param.items[i]);
+        }
+    }
+    out_ << std::endl; // flushed: tests read it while the stand-in runs
 }
 
 void RequestLog::Damaged(const std::string& why) {
-    Line("> damaged: " + why);
+    if (out_.is_open())
+        out_ << "> damaged: " << why << std::endl;
 }
 
 void RequestLog::Reply(const Answer& answer) {
-    Line(DescribeReply(answer));
-}
-
-void RequestLog::Line(const std::string& line) {
-    if (out_.is_open())
-        out_ << line << std::endl; // flushed: tests read it while the stand-in runs
+    if (!out_.is_open())
+        return;
+    out_ << "< " << answer.reply.error << " ";
+    WriteQuoted(out_, answer.reply.directObject);
+    if (!answer.note.empty())
+        out_ << " ! " << answer.note;
+    out_ << std::endl;
 }
 
 } // namespace kv::standin

@@ -6,6 +6,8 @@
 //   < 1003 "" ! unknown expression: Lookup(`a`)
 // Texts are quoted with \\, \", \t, \n and \r escaped. A damaged frame logs
 //   > damaged: <why>
+// A line is written straight to the file, never built whole first: a request
+// of a large frame would need its description beside it.
 
 #include <fstream>
 #include <string>
@@ -14,9 +16,6 @@
 #include "platform/AppleEvent.h"
 
 namespace kv::standin {
-
-std::string DescribeRequest(const EventRequest& request);
-std::string DescribeReply(const Answer& answer);
 
 class RequestLog {
   public:
@@ -27,7 +26,6 @@ class RequestLog {
     void Reply(const Answer& answer);
 
   private:
-    void Line(const std::string& line);
     std::ofstream out_;
 };
 

@@ -6,10 +6,17 @@ namespace kv::standin {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-    throw SqlError(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "no database"));
+    if (db == nullptr)
+        throw SqlError(what + ": no database", SQLITE_MISUSE);
+    throw SqlError(what + ": " + sqlite3_errmsg(db), sqlite3_errcode(db));
 }
 
 } // namespace
+
+bool SqlError::Busy() const {
+    const int primary = code_ & 0xFF; // without the extended code's detail
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
@@ -59,7 +66,9 @@ bool Statement::Step() {
         return true;
     if (result == SQLITE_DONE)
         return false;
-    Fail(db_, "step");
+    const SqlError error("step: " + std::string(sqlite3_errmsg(db_)), sqlite3_errcode(db_));
+    sqlite3_reset(statement_); // ready for the next request, which may find the document free
+    throw error;
 }
 
 void Statement::Run() {
@@ -97,15 +106,17 @@ std::int64_t Statement::Integer(int column) const {
     return sqlite3_column_int64(statement_, column);
 }
 
-Database::Database(const std::string& path, bool create) {
+Database::Database(const std::string& path, bool create, std::chrono::milliseconds busyTimeout) {
     // The stand-in uses a connection from one thread only: no locking inside SQLite.
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (result != SQLITE_OK) {
         const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw SqlError("open " + path + ": " + reason);
+        throw SqlError("open " + path + ": " + reason, result);
     }
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
 }
 
 Database::~Database() {
@@ -114,10 +125,11 @@ Database::~Database() {
 
 void Database::Execute(const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (result != SQLITE_OK) {
         const std::string reason = message != nullptr ? message : "unknown";
         sqlite3_free(message);
-        throw SqlError(reason);
+        throw SqlError(reason, result);
     }
 }
 

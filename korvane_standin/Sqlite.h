@@ -3,6 +3,7 @@
 // always travel as bound parameters; the SQL texts are the stand-in's own
 // constants, never built from what a request carries.
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,12 @@ namespace kv::standin {
 
 class SqlError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    SqlError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    // Another program held the document locked for longer than the busy timeout.
+    bool Busy() const;
+
+  private:
+    int code_; // SQLite's result code
 };
 
 class Statement {
@@ -51,8 +57,9 @@ class Statement {
 
 class Database {
   public:
-    // Opens (create: makes) the SQLite file at path.
-    Database(const std::string& path, bool create);
+    // Opens (create: makes) the SQLite file at path. A statement that finds the
+    // file locked by another program waits up to busyTimeout for the lock.
+    Database(const std::string& path, bool create, std::chrono::milliseconds busyTimeout);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

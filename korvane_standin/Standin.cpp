@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -66,8 +67,12 @@ std::filesystem::path AbsolutePath(const EventItem& file) {
     return path;
 }
 
-// A file's bytes, read in one go into memory that is not cleared first: an
-// import file of a large company runs to tens of megabytes.
+// The largest file an import reads, whole, into memory. A large company's
+// biggest import files run to tens of megabytes (200,000 cards make a card file
+// of 45 MB): a gigabyte leaves room to spare.
+constexpr std::uintmax_t kMostImportBytes = std::uintmax_t{1} << 30;
+
+// A file's bytes, read in one go into memory that is not cleared first.
 class FileBytes {
   public:
     explicit FileBytes(const std::filesystem::path& path);
@@ -84,7 +89,12 @@ FileBytes::FileBytes(const std::filesystem::path& path) {
         throw Refusal{kErrFileNotFound, "no file at " + path.string()};
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (in) {
-        size_ = static_cast<std::size_t>(in.tellg());
+        const auto size = static_cast<std::uintmax_t>(in.tellg());
+        if (size > kMostImportBytes)
+            throw Refusal{kErrFileTooLarge,
+                          path.string() + " is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(kMostImportBytes) + " bytes an import may have"};
+        size_ = static_cast<std::size_t>(size);
         bytes_ = std::make_unique_for_overwrite<char[]>(size_);
         in.seekg(0);
         in.read(bytes_.get(), static_cast<std::streamsize>(size_));
@@ -113,34 +123,47 @@ Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {}
 Standin::~Standin() = default;
 
 Answer Standin::Handle(const EventRequest& request) {
-    Answer answer;
+    const auto refused = [](std::int64_t error, std::string why) {
+        Answer answer;
+        answer.reply.error = error;
+        answer.note = std::move(why);
+        return answer;
+    };
     try {
-        if (request.target != kKorvaneSignature)
-            throw Refusal{kErrNotHandled, "addressed to " + request.target};
-        if (Is(request, kEvaluate))
-            answer.reply.directObject = Evaluate(request);
-        else if (Is(request, kImport))
-            answer.reply.directObject = Import(request);
-        else if (Is(request, kExport))
-            answer.reply.directObject = Export(request);
-        else if (Is(request, kMakeNew))
-            answer.reply.directObject = MakeNew(request);
-        else if (Is(request, kOpen))
-            answer.reply.directObject = Open(request);
-        else if (Is(request, kVersion))
-            answer.reply.directObject = settings_.version;
-        else if (Is(request, kGetLocale))
-            answer.reply.directObject = settings_.locale;
-        else if (Is(request, kQuit))
-            quit_ = true;
-        else
-            throw Refusal{kErrNotHandled, "not handled"};
+        Answer answer;
+        answer.reply.directObject = Answered(request);
+        return answer;
     } catch (const Refusal& refusal) {
-        answer.reply = EventReply{};
-        answer.reply.error = refusal.error;
-        answer.note = refusal.why;
+        return refused(refusal.error, refusal.why);
+    } catch (const SqlError& error) {
+        // Another program kept the document locked, or changed it under us.
+        return refused(kErrDocumentFailed, error.what());
+    } catch (const std::bad_alloc&) {
+        return refused(kErrOutOfMemory, "out of memory");
     }
-    return answer;
+}
+
+std::string Standin::Answered(const EventRequest& request) {
+    if (request.target != kKorvaneSignature)
+        throw Refusal{kErrNotHandled, "addressed to " + request.target};
+    if (Is(request, kEvaluate))
+        return Evaluate(request);
+    if (Is(request, kImport))
+        return Import(request);
+    if (Is(request, kExport))
+        return Export(request);
+    if (Is(request, kMakeNew))
+        return MakeNew(request);
+    if (Is(request, kOpen))
+        return Open(request);
+    if (Is(request, kVersion))
+        return settings_.version;
+    if (Is(request, kGetLocale))
+        return settings_.locale;
+    if (!Is(request, kQuit))
+        throw Refusal{kErrNotHandled, "not handled"};
+    quit_ = true;
+    return {};
 }
 
 Document& Standin::OpenDocument() {
@@ -265,7 +288,8 @@ std::string Standin::MakeNew(const EventRequest& request) {
     if (document_ && document_->Path() == path)
         document_.reset(); // made anew: let go of the old one first
     try {
-        document_ = Document::Create(path, settings_.seed, balanceDate, currentPeriod);
+        document_ = Document::Create(path, settings_.seed, balanceDate, currentPeriod,
+                                     settings_.busyTimeout);
     } catch (const std::exception& error) {
         throw Refusal{kErrCannotMakeDocument, error.what()};
     }
@@ -276,7 +300,7 @@ std::string Standin::Open(const EventRequest& request) {
     const std::filesystem::path path =
         AbsolutePath(Required(request, kDirectObject, EventItem::Kind::File));
     try {
-        document_ = Document::Open(path);
+        document_ = Document::Open(path, settings_.busyTimeout);
     } catch (const std::exception& error) {
         throw Refusal{kErrCannotMakeDocument, error.what()};
     }

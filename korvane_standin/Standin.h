@@ -26,6 +26,7 @@ class Standin {
     bool QuitRequested() const { return quit_; }
 
   private:
+    std::string Answered(const EventRequest& request);
     std::string Evaluate(const EventRequest& request);
     std::string Import(const EventRequest& request);
     std::string Export(const EventRequest& request);

@@ -29,6 +29,17 @@ std::optional<DateLocale> DateLocaleOf(const std::string& form) {
     return std::nullopt;
 }
 
+// A number of milliseconds up to ten minutes.
+std::optional<BusyTimeout> Milliseconds(const std::string& text) {
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const BusyTimeout value{std::stoi(text)};
+    if (value > std::chrono::minutes(10))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arguments,
@@ -65,6 +76,13 @@ std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arg
                 problem = "--date-format needs a form such as dd/mm/yyyy: " + value;
                 return std::nullopt;
             }
+        } else if (option == "--busy-timeout") {
+            const auto timeout = Milliseconds(value);
+            if (!timeout) {
+                problem = "--busy-timeout needs milliseconds up to 600000: " + value;
+                return std::nullopt;
+            }
+            settings.busyTimeout = *timeout;
         } else {
             problem = "unknown option: " + option;
             return std::nullopt;

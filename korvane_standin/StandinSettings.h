@@ -10,6 +10,8 @@
 //   --date-format FORM       the document's short date form, as "dd/mm/yyyy", "mm/dd/yyyy"
 //                            or "yyyy/mm/dd" with "/", "." or "-" (default: the system's);
 //                            date cells must be in exactly this form
+//   --busy-timeout MS        how long a request waits for a document that another program
+//                            keeps locked before it fails (default 3000)
 
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@ struct StandinSettings {
     std::string requestLog;
     std::vector<std::string> failingMaps;
     std::optional<DateLocale> dateLocale; // nothing: the system's
+    BusyTimeout busyTimeout{3000};
 };
 
 // Nothing, with problem set, when the arguments are not understood.

@@ -46,11 +46,18 @@ class BodyWriter {
     std::string out_;
 };
 
+// A request decoded takes about four times its frame at most: the frame, its
+// texts, and the lists that hold them. A list entry takes far more memory than
+// its bytes in the frame (a Boolean item is two bytes there), so the entries a
+// frame may ask for are held to twice its size, with room for the small frames.
+constexpr std::size_t kEntryRoom = 64 * 1024;
+
 // Every read checks the bytes left first, so no length or count in the body
 // can move the position outside it.
 class BodyReader {
   public:
-    explicit BodyReader(std::string_view body) : body_(body) {}
+    explicit BodyReader(std::string_view body)
+        : body_(body), entryRoom_(2 * body.size() + kEntryRoom) {}
 
     std::string_view Bytes(std::size_t count, const char* what) {
         if (count > body_.size() - pos_)
@@ -78,11 +85,15 @@ class BodyReader {
         return std::string(Bytes(length, what));
     }
     // A count of things that each take at least minSize bytes cannot exceed
-    // what is left; checked before anything is reserved for them.
-    std::uint32_t Count(std::size_t minSize, const char* what) {
+    // what is left, nor can their entries of entrySize bytes exceed the room
+    // left for entries; checked before anything is reserved for them.
+    std::uint32_t Count(std::size_t minSize, std::size_t entrySize, const char* what) {
         const std::uint32_t count = U32(what);
         if (count > (body_.size() - pos_) / minSize)
             throw FrameError(std::string("count of ") + what + " exceeds the frame");
+        if (count > entryRoom_ / entrySize)
+            throw FrameError(std::string("more ") + what + " than a frame of its size may hold");
+        entryRoom_ -= count * entrySize;
         return count;
     }
     void Magic(std::string_view magic) {
@@ -97,6 +108,7 @@ class BodyReader {
   private:
     std::string_view body_;
     std::size_t pos_ = 0;
+    std::size_t entryRoom_; // bytes
 };
 
 void WriteItem(BodyWriter& out, const EventItem& item) {
@@ -201,12 +213,12 @@ EventRequest DecodeRequest(std::string_view body) {
     request.eventClass = in.Code("the event class");
     request.eventID = in.Code("the event ID");
     request.target = in.Code("the target signature");
-    const std::uint32_t paramCount = in.Count(kMinParamSize, "parameters");
+    const std::uint32_t paramCount = in.Count(kMinParamSize, sizeof(EventParam), "parameters");
     request.params.reserve(paramCount);
     for (std::uint32_t p = 0; p < paramCount; ++p) {
         EventParam param;
         param.keyword = in.Code("a keyword");
-        const std::uint32_t itemCount = in.Count(kMinItemSize, "items");
+        const std::uint32_t itemCount = in.Count(kMinItemSize, sizeof(EventItem), "items");
         param.items.reserve(itemCount);
         for (std::uint32_t i = 0; i < itemCount; ++i)
             param.items.push_back(ReadItem(in));

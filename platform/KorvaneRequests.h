@@ -67,6 +67,13 @@ inline constexpr std::int64_t kErrImportRejected =
     1006; // rows break the document's rules; see the import error log
 inline constexpr std::int64_t kErrCannotMakeDocument =
     1007; // the document cannot be made or opened there
+inline constexpr std::int64_t kErrDocumentFailed =
+    1008; // the document could not be read or written: another program keeps it locked, or
+          // it was changed from outside
+inline constexpr std::int64_t kErrOutOfMemory =
+    1009; // the request needed more memory than there is
+inline constexpr std::int64_t kErrFileTooLarge =
+    1010; // an import file larger than Korvane reads (see the import error log)
 
 // Beside the open document: the custom plug-ins folder and, inside it, where
 // map files and the import error log live.

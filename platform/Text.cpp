@@ -268,13 +268,17 @@ std::size_t CharacterCount(std::string_view text) {
     return characters;
 }
 
-std::string Trim(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
     const char* blanks = " \t\r\n\f\v";
     std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos)
-        return "";
+        return {};
     std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
+}
+
+std::string Trim(std::string_view text) {
+    return std::string(TrimmedView(text));
 }
 
 std::string UpperCase(std::string_view text) {

@@ -53,6 +53,8 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count);
 std::size_t CharacterCount(std::string_view text);
 
 std::string Trim(std::string_view text);
+// The same as a view into text.
+std::string_view TrimmedView(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Every from in text becomes to, in place; finds them rather than looking at

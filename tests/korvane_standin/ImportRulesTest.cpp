@@ -312,6 +312,12 @@ TEST_F(ImportRules, ARowHasTheCellsItsMapReads) {
                       std::to_string(Split(shown, "\t").size()) + " cells where the map reads " +
                       c.cellsRead + ": \"" + ReplaceAll(shown, "\t", "\\t") + "\"");
     }
+    // A row of thousands of cells is counted whole, and shown only in part.
+    const Cells wide(3000, "x");
+    EXPECT_EQ(Import(kJournal, wide).error, kErrImportRejected);
+    EXPECT_EQ(ErrorLog().front(), "Line 3: the row has 3000 cells where the map reads 5 to 6: \"" +
+                                      ReplaceAll(Line(wide).substr(0, 1000), "\t", "\\t") +
+                                      "\"...");
     // A line end inside a cell splits the row in two.
     EXPECT_EQ(ImportRows(kInvoiceHeader,
                          {With(InvoiceCells("DI", "ACM000", "78"), 10, "Two\nlines")},
@@ -478,6 +484,15 @@ TEST_F(ImportRules, TheErrorLogHasOneLinePerProblemAndIsReplacedByTheNextFailure
         kErrImportRejected);
     EXPECT_EQ(ErrorLog(), (std::vector<std::string>{
                               "Line 2, column 1 (Code): duplicate card code \"ACM000\""}));
+}
+
+TEST_F(ImportRules, TheErrorLogListsTheFirstThousandProblemsAndCountsTheRest) {
+    const std::vector<Cells> rows(1003, Cells{"x"});
+    EXPECT_EQ(ImportRows(kJournalHeader, rows, "JnlXfer.impo").error, kErrImportRejected);
+    const std::vector<std::string> log = ErrorLog();
+    ASSERT_EQ(log.size(), 1001u);
+    EXPECT_EQ(log[999], "Line 1001: the row has 1 cells where the map reads 5 to 6: \"x\"");
+    EXPECT_EQ(log[1000], "... and 3 more problems");
 }
 
 TEST_F(ImportRules, AMapOrFileThatCannotBeUsedFailsTheImport) {

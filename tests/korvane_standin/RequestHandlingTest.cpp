@@ -77,12 +77,15 @@ TEST_F(RequestHandling, EventsItDoesNotHandleAnswerNotHandled) {
 TEST_F(RequestHandling, TheRequestLogHoldsEveryRequestAndReply) {
     Eval("version");
     Eval("nonsense");
+    Send(Request(kImport, {TextParam(kDirectObject, "say \"a\\b\"\tand\r\n")}));
     EXPECT_EQ(
         standin_->RequestLog(),
         (std::vector<std::string>{"> KRVN core/getd dteg=", "< 0 \"8.0.1\"", // the start-up probe
                                   "> KRVN Eval ----=text:\"version\"", "< 0 \"8.0.1\"",
                                   "> KRVN Eval ----=text:\"nonsense\"",
-                                  "< 1003 \"\" ! unknown expression: nonsense"}));
+                                  "< 1003 \"\" ! unknown expression: nonsense",
+                                  "> KRVN IMPO ----=text:\"say \\\"a\\\\b\\\"\\tand\\r\\n\"",
+                                  "< 1002 \"\" ! no document is open"}));
 }
 
 TEST_F(RequestHandling, TheRequestsAfterStartUpShowWhatWasAskedAndWhatNot) {

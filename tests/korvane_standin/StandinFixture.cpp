@@ -27,6 +27,17 @@ EventParam FileParam(const char* keyword, std::string path) {
     return {keyword, {EventItem::File(std::move(path))}};
 }
 
+EventRequest MakeDocumentRequest(const std::filesystem::path& path) {
+    return Request(kMakeNew,
+                   {FileParam(kNewDocument, path.string()), TextParam(kBalanceDate, "30/06/2009"),
+                    TextParam(kCurrentPeriod, "31/07/2011")});
+}
+
+EventRequest ImportFileRequest(const std::filesystem::path& file, const std::string& mapName) {
+    return Request(kImport,
+                   {FileParam(kDirectObject, file.string()), TextParam(kMapName, mapName)});
+}
+
 StandinTest::StandinTest(kv::test::StandinOptions options)
     : standin_(std::make_unique<kv::test::StandinProcess>(options)),
       books_(standin_->Folder() / "Books"), document_(books_ / "Books.korvane"),
@@ -44,16 +55,13 @@ EventReply StandinTest::Eval(const std::string& expression) {
 }
 
 EventReply StandinTest::MakeDocument(const std::filesystem::path& path) {
-    return Send(Request(kMakeNew, {FileParam(kNewDocument, path.string()),
-                                   TextParam(kBalanceDate, "30/06/2009"),
-                                   TextParam(kCurrentPeriod, "31/07/2011")}));
+    return Send(MakeDocumentRequest(path));
 }
 
 EventReply StandinTest::ImportFile(const std::string& data, const std::string& mapName) {
     const std::filesystem::path file = books_ / "Import.txt";
     std::ofstream(file, std::ios::binary) << data;
-    return Send(
-        Request(kImport, {FileParam(kDirectObject, file.string()), TextParam(kMapName, mapName)}));
+    return Send(ImportFileRequest(file, mapName));
 }
 
 EventReply StandinTest::ImportText(const std::string& data, const std::string& mapName) {

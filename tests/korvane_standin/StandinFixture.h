@@ -29,6 +29,9 @@ std::string ChartRow(const std::string& code, const std::string& name, const std
 EventRequest Request(korvane::EventCode code, std::vector<EventParam> params = {});
 EventParam TextParam(const char* keyword, std::string text);
 EventParam FileParam(const char* keyword, std::string path);
+// Makes a new document at path (or replaces the stand-in document there).
+EventRequest MakeDocumentRequest(const std::filesystem::path& path);
+EventRequest ImportFileRequest(const std::filesystem::path& file, const std::string& mapName);
 
 class StandinTest : public ::testing::Test {
   protected:

@@ -41,6 +41,13 @@ TEST(EventFrame, EveryTruncatedReplyIsAnError) {
         EXPECT_THROW(DecodeReply(std::string_view(body).substr(0, length)), FrameError);
 }
 
+std::string Repeated(const std::string& bytes, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += bytes;
+    return repeated;
+}
+
 std::string Header(std::string_view paramCount) {
     return std::string("KVRQKRVNEvalKRVN") + std::string(paramCount);
 }
@@ -58,6 +65,10 @@ TEST(EventFrame, DamagedRequestsAreErrors) {
         {"huge parameter count", Header("\xFF\xFF\xFF\xFF")},
         {"huge item count", Header(std::string("\0\0\0\1", 4)) + "----\xFF\xFF\xFF\xFF"},
         {"huge text length", withItem + std::string("\0\xFF\xFF\xFF\xF0", 5) + "abc"},
+        // 100,000 Boolean items are 200 kB of frame but would take 5 MB as items.
+        {"more items than its size may hold", Header(std::string("\0\0\0\1", 4)) + "----" +
+                                                  std::string("\0\x01\x86\xA0", 4) +
+                                                  Repeated(std::string("\x02\x01", 2), 100'000)},
         {"unknown item kind", withItem + "\x07"},
         {"Boolean neither 0 nor 1", withItem + std::string("\x02\x05", 2)},
     };

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +72,8 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     for (const std::string& map : options.failingMaps)
         add("--fail-import", map);
     add("--date-format", ShortDatePattern(options.dateLocale));
+    if (options.busyTimeout.count() > 0)
+        add("--busy-timeout", std::to_string(options.busyTimeout.count()));
 
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -149,6 +152,12 @@ void StandinProcess::Stop() {
     pid_ = -1;
     std::error_code ignored;
     std::filesystem::remove(SocketPath(), ignored);
+}
+
+void StandinProcess::LimitMemory(std::size_t bytes) {
+    const rlimit limit{bytes, bytes};
+    if (::prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0)
+        throw std::runtime_error("cannot limit the stand-in's memory");
 }
 
 } // namespace kv::test

@@ -24,6 +24,8 @@ struct StandinOptions {
     std::vector<std::string> failingMaps;     // imports with these maps are refused
     // The document's short date form; the tests fix this locale with SetDateLocale.
     DateLocale dateLocale{DateOrder::DayMonthYear, '/'};
+    // How long a request waits for a document another program keeps locked; 0: the stand-in's own.
+    std::chrono::milliseconds busyTimeout{0};
 };
 
 class StandinProcess {
@@ -49,6 +51,8 @@ class StandinProcess {
     std::size_t CountRequests(std::string_view text, std::size_t from = 0) const;
     // Stops the stand-in now, as a Korvane that quit; requests then fail with -9999.
     void Stop();
+    // Limits the stand-in's address space from now on, so a large allocation fails.
+    void LimitMemory(std::size_t bytes);
 
   private:
     std::filesystem::path folder_;

@@ -1,0 +1,222 @@
+// The stand-in keeps serving whatever its document or a client does: a request
+// that meets a fault gets an error reply whose request-log line says why, and
+// the request after it is answered.
+
+#include "StandinFixture.h"
+
+#include <fstream>
+#include <functional>
+#include <sqlite3.h>
+
+namespace kv::standin::test {
+namespace {
+
+using namespace korvane;
+using namespace std::chrono_literals;
+
+// Another program's connection to a document file.
+class OtherProgram {
+  public:
+    explicit OtherProgram(const std::filesystem::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << file;
+    }
+    ~OtherProgram() { sqlite3_close(db_); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    void Run(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            ADD_FAILURE() << (message != nullptr ? message : "") << " in " << sql;
+        sqlite3_free(message);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+class ServingUnderFaults;
+
+struct FaultCase {
+    const char* name;
+    // Brings the fault about. What it answers keeps the fault (a lock, a
+    // connection) until the request and the one after it are answered.
+    std::function<std::shared_ptr<void>(ServingUnderFaults&)> arrange;
+    std::function<EventRequest(ServingUnderFaults&)> request;
+    std::int64_t error;
+    std::string why; // in the reply's request-log line; empty when the request succeeds
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterface<FaultCase> {
+  public:
+    // A locked document fails a request at once instead of after the usual few seconds.
+    ServingUnderFaults() : BooksTest(Options()) {}
+
+    const std::filesystem::path& Document() const { return document_; }
+    std::filesystem::path InBooks(const std::string& name) const { return books_ / name; }
+    kv::test::StandinProcess& Process() { return *standin_; }
+    using StandinTest::WriteMap;
+
+    // The request-log line of the first reply after the mark.
+    std::string ReplyAfter(std::size_t mark) const {
+        const std::vector<std::string> log = standin_->RequestLog();
+        for (std::size_t i = mark; i < log.size(); ++i)
+            if (log[i].starts_with("< "))
+                return log[i];
+        return {};
+    }
+
+  private:
+    static kv::test::StandinOptions Options() {
+        kv::test::StandinOptions options;
+        options.busyTimeout = 100ms;
+        return options;
+    }
+};
+
+std::shared_ptr<void> LockDocument(ServingUnderFaults& test) {
+    auto other = std::make_shared<OtherProgram>(test.Document());
+    other->Run("BEGIN EXCLUSIVE");
+    return other;
+}
+
+// Changes the open document from outside, then lets go of it.
+std::function<std::shared_ptr<void>(ServingUnderFaults&)> ChangeDocument(std::string sql) {
+    return [sql](ServingUnderFaults& test) {
+        OtherProgram(test.Document()).Run(sql);
+        return nullptr;
+    };
+}
+
+EventRequest Lookup(const std::string& code, const std::string& field) {
+    return Request(kEvaluate,
+                   {TextParam(kDirectObject, "Lookup(`" + code + "`, `" + field + "`)")});
+}
+
+std::function<EventRequest(ServingUnderFaults&)> Asking(EventRequest request) {
+    return [request](ServingUnderFaults&) { return request; };
+}
+
+const EventRequest kTaxCodes = Request(
+    kExport, {TextParam(kDirectObject, "taxrate#[taxcode],"), TextParam(kExportSource, "1")});
+const EventRequest kBuildImport =
+    Request(kImport, {TextParam(kDirectObject, "WIDGET\t2\tBOLT"), TextParam(kMapName, ":/Build")});
+
+EventRequest OpenDocument(ServingUnderFaults& test) {
+    return Request(kOpen, {FileParam(kDirectObject, test.Document().string())});
+}
+
+// An SQLite file with the format row of a document and nothing else.
+std::shared_ptr<void> FormatRowOnly(ServingUnderFaults& test) {
+    OtherProgram(test.InBooks("Bare.korvane"))
+        .Run("CREATE TABLE document_info (key TEXT PRIMARY KEY, value TEXT);"
+             "INSERT INTO document_info VALUES ('format', 'Korvane stand-in document 1')");
+    return nullptr;
+}
+
+std::shared_ptr<void> HugeFile(ServingUnderFaults& test) {
+    std::ofstream(test.InBooks("Huge.txt")); // sparse: it takes no room on the disk
+    std::filesystem::resize_file(test.InBooks("Huge.txt"), std::uintmax_t{1} << 40);
+    return nullptr;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void SkipUnderTheAddressSanitizer() {
+    // It reserves far more address space than any limit leaves.
+    GTEST_SKIP() << "needs a build without the address sanitizer";
+}
+#endif
+
+std::shared_ptr<void> LittleMemory([[maybe_unused]] ServingUnderFaults& test) {
+#if defined(__SANITIZE_ADDRESS__)
+    SkipUnderTheAddressSanitizer();
+#else
+    std::ofstream(test.InBooks("Large.txt"));
+    std::filesystem::resize_file(test.InBooks("Large.txt"), std::uintmax_t{512} << 20);
+    test.Process().LimitMemory(std::size_t{256} << 20);
+#endif
+    return nullptr;
+}
+
+// Two journals of one date: one whose memo is empty, one whose memo the map
+// leaves out. Each is out by 100.00; they balance only when taken as one.
+std::shared_ptr<void> NullMemoJournals(ServingUnderFaults& test) {
+    test.WriteMap("NullMemo.impo", "record journal\nheader no\ncells 5\ndate = 1\naccount = 2\n"
+                                   "amount_cents = 3\ndescription = 5\n"
+                                   "memo = 4 when 5 is \"with memo\"\n");
+    std::ofstream(test.InBooks("Journals.txt"), std::ios::binary)
+        << "30/06/2011\t11200\t100.00\t\twith memo\n"
+        << "30/06/2011\t41000\t-100.00\t\twithout\n";
+    return nullptr;
+}
+
+const FaultCase kFaults[] = {
+    {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
+     kErrDocumentFailed, "database is locked"},
+    {"LockedJournalMemoLookup", LockDocument, Asking(Lookup("Opening", "journal.memo")),
+     kErrDocumentFailed, "database is locked"},
+    {"LockedProductAccountLookup", LockDocument, Asking(Lookup("WIDGET", "Product.SalesAcct")),
+     kErrDocumentFailed, "database is locked"},
+    {"LockedTaxCodeExport", LockDocument, Asking(kTaxCodes), kErrDocumentFailed,
+     "database is locked"},
+    {"LockedImport", LockDocument, Asking(kBuildImport), kErrImportRejected, "database is locked"},
+    {"LockedOpen", LockDocument, OpenDocument, kErrCannotMakeDocument, "database is locked"},
+    {"LockedMakeNew", LockDocument,
+     [](ServingUnderFaults& test) { return MakeDocumentRequest(test.Document()); },
+     kErrCannotMakeDocument, "database is locked"},
+    {"OpenWithTheFormatRowOnly", FormatRowOnly,
+     [](ServingUnderFaults& test) {
+         return Request(kOpen, {FileParam(kDirectObject, test.InBooks("Bare.korvane").string())});
+     },
+     kErrCannotMakeDocument, "not a Korvane document: "},
+    {"OpenWithoutAColumn", ChangeDocument("ALTER TABLE card DROP COLUMN currency"), OpenDocument,
+     kErrCannotMakeDocument, "(no column currency in card)"},
+    {"TableDroppedWhileOpen", ChangeDocument("DROP TABLE product"),
+     Asking(Lookup("WIDGET", "Product.StockAcct")), kErrDocumentFailed, "no such table: product"},
+    {"HugeImportFile", HugeFile,
+     [](ServingUnderFaults& test) {
+         return ImportFileRequest(test.InBooks("Huge.txt"), "cardXfer.impo");
+     },
+     kErrFileTooLarge, " is 1099511627776 bytes, more than the "},
+    {"ImportWithoutTheMemory", LittleMemory,
+     [](ServingUnderFaults& test) {
+         return ImportFileRequest(test.InBooks("Large.txt"), "cardXfer.impo");
+     },
+     kErrOutOfMemory, "out of memory"},
+    {"JournalsThatBalanceOnlyWhenNullMemoIsEmpty", NullMemoJournals,
+     [](ServingUnderFaults& test) {
+         return ImportFileRequest(test.InBooks("Journals.txt"), "NullMemo.impo");
+     },
+     kErrImportRejected, "do not balance"},
+};
+
+TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
+    const FaultCase& fault = GetParam();
+    const std::shared_ptr<void> held = fault.arrange(*this);
+    if (IsSkipped())
+        return;
+    const std::size_t mark = standin_->RequestLog().size();
+    const EventReply reply = Send(fault.request(*this));
+    EXPECT_EQ(reply.error, fault.error);
+    const std::string line = ReplyAfter(mark);
+    if (fault.why.empty())
+        EXPECT_EQ(line.find(" ! "), std::string::npos) << line;
+    else
+        EXPECT_NE(line.find(" ! "), std::string::npos) << line;
+    EXPECT_NE(line.find(fault.why), std::string::npos) << line;
+
+    const EventReply next = Eval("version");
+    EXPECT_EQ(next.error, 0);
+    EXPECT_EQ(next.directObject, "8.0.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ServingUnderFaults, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kv::standin::test

@@ -1,5 +1,7 @@
 #include "korvane_standin/StandinSettings.h"
 
+#include <charconv>
+
 #include "platform/KorvaneRequests.h"
 #include "platform/SocketTransport.h"
 #include "platform/Text.h"
@@ -27,6 +29,15 @@ std::optional<DateLocale> DateLocaleOf(const std::string& form) {
             if (EqualsCaseBlind(ShortDatePattern({order, separator}), form))
                 return DateLocale{order, separator};
     return std::nullopt;
+}
+
+// A whole number of milliseconds above zero.
+std::optional<std::chrono::milliseconds> Milliseconds(const std::string& text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(value);
 }
 
 } // namespace
@@ -59,6 +70,13 @@ std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arg
             settings.requestLog = value;
         } else if (option == "--fail-import") {
             settings.failingMaps.push_back(value);
+        } else if (option == "--idle-limit") {
+            const auto limit = Milliseconds(value);
+            if (!limit) {
+                problem = "--idle-limit needs a number of milliseconds: " + value;
+                return std::nullopt;
+            }
+            settings.idleLimit = *limit;
         } else if (option == "--date-format") {
             settings.dateLocale = DateLocaleOf(value);
             if (!settings.dateLocale) {

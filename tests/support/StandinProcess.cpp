@@ -71,6 +71,8 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     for (const std::string& map : options.failingMaps)
         add("--fail-import", map);
     add("--date-format", ShortDatePattern(options.dateLocale));
+    if (options.idleLimit.count() > 0)
+        add("--idle-limit", std::to_string(options.idleLimit.count()));
 
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -149,6 +151,16 @@ void StandinProcess::Stop() {
     pid_ = -1;
     std::error_code ignored;
     std::filesystem::remove(SocketPath(), ignored);
+}
+
+void StandinProcess::Suspend() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void StandinProcess::Resume() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
 }
 
 } // namespace kv::test

@@ -24,6 +24,9 @@ struct StandinOptions {
     std::vector<std::string> failingMaps;     // imports with these maps are refused
     // The document's short date form; the tests fix this locale with SetDateLocale.
     DateLocale dateLocale{DateOrder::DayMonthYear, '/'};
+    // How long a connection may bring no request before the stand-in closes
+    // it; zero: the stand-in's own limit.
+    std::chrono::milliseconds idleLimit{0};
 };
 
 class StandinProcess {
@@ -49,6 +52,10 @@ class StandinProcess {
     std::size_t CountRequests(std::string_view text, std::size_t from = 0) const;
     // Stops the stand-in now, as a Korvane that quit; requests then fail with -9999.
     void Stop();
+    // Holds the stand-in still and lets it go on: connections made meanwhile
+    // wait in its queue of pending connections.
+    void Suspend();
+    void Resume();
 
   private:
     std::filesystem::path folder_;

@@ -1,6 +1,7 @@
 // The stand-in's connections: peers that send nothing or stop half-way delay
-// no other request and are closed at the idle limit, and many pending
-// connections are all answered.
+// no other request and are closed at the idle limit, many pending connections
+// are all answered, the converter's transport keeps its connection and
+// replaces it when the stand-in closed it, and after quit nobody is served.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,38 @@ TEST(Connections, ManyPendingConnectionsAreAllAnswered) {
         EXPECT_EQ(reply->directObject, "8.0.1");
     }
     EXPECT_EQ(standin.CountRequests("text:\"version\""), clients.size());
+}
+
+TEST(Connections, TheTransportKeepsItsConnectionAndReplacesItOnceClosed) {
+    StandinProcess standin(WithIdleLimit(200ms));
+    const auto transport = standin.Transport(kReplyLimit);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(transport->Send(VersionEval(), ReplyWait::Limited).error, 0);
+    EXPECT_EQ(transport->ConnectionsMade(), 1u);
+    // A peer that connects now waits longer than the kept connection: once it
+    // is closed, so is the kept one.
+    RawClient later(standin.SocketPath());
+    ASSERT_TRUE(later.ClosedWithin(10s));
+    const EventReply reply = transport->Send(VersionEval(), ReplyWait::Limited);
+    EXPECT_EQ(reply.error, 0) << reply.errorText;
+    EXPECT_EQ(transport->ConnectionsMade(), 2u);
+    EXPECT_EQ(standin.CountRequests("text:\"version\""), 4u) << "each request once";
+}
+
+TEST(Connections, AfterQuitKeptConnectionsFindNoKorvane) {
+    StandinProcess standin(WithIdleLimit(kLongIdleLimit));
+    const auto quitting = standin.Transport(kReplyLimit);
+    const auto other = standin.Transport(kReplyLimit);
+    EXPECT_EQ(quitting->Send(VersionEval(), ReplyWait::Limited).error, 0);
+    EXPECT_EQ(other->Send(VersionEval(), ReplyWait::Limited).error, 0);
+    const EventRequest quit{
+        korvane::kQuit.eventClass, korvane::kQuit.eventID, korvane::kKorvaneSignature, {}};
+    EXPECT_EQ(quitting->Send(quit, ReplyWait::Limited).error, 0);
+    for (const auto& transport : {quitting, other}) {
+        const EventReply reply = transport->Send(VersionEval(), ReplyWait::Limited);
+        EXPECT_EQ(reply.error, kEventSendFailed);
+        EXPECT_EQ(reply.errorText, "AppleEvent send failed");
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// The transport against a Korvane of the test's own: replies and limits.
+// The transport against a Korvane of the test's own: replies, limits, and the
+// kept connection (reused, replaced when Korvane closed it, never trusted
+// after a failed exchange, so no request goes out twice).
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,13 @@ class TestKorvane {
         open_.clear();
     }
     int Accepted() const { return accepted_; }
+    // True once this many connections were served, within the limit.
+    bool ServedWithin(int count, std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (served_ < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return served_ >= count;
+    }
 
   private:
     void Run(const Serving& serving) {
@@ -73,6 +82,7 @@ class TestKorvane {
                 ::close(connection);
             else
                 open_.push_back(connection);
+            ++served_;
         }
         socket_.Close();
     }
@@ -80,6 +90,7 @@ class TestKorvane {
     ListeningSocket socket_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> accepted_ = 0;
+    std::atomic<int> served_ = 0;
     std::vector<int> open_;
     std::thread thread_;
 };
@@ -114,9 +125,38 @@ class SocketTransportTest : public ::testing::Test {
     void StartKorvane(TestKorvane::Serving serving) {
         korvane_ = std::make_unique<TestKorvane>(socketPath_, std::move(serving));
     }
+    // Answers the connection's next request with its expression, after the
+    // delay, and notes "<connection number>:<expression>"; false when none came.
+    bool EchoOne(int connection, int number, std::chrono::milliseconds delay = 0ms) {
+        EventRequest request;
+        if (!ReadRequest(connection, request))
+            return false;
+        const std::string expression = request.params.at(0).items.at(0).text;
+        Note(std::to_string(number) + ":" + expression);
+        std::this_thread::sleep_for(delay);
+        Answer(connection, {expression, 0, ""});
+        return true;
+    }
+    // Answers each request of the connection so, until the peer leaves.
+    bool EchoEach(int connection, int number) {
+        while (EchoOne(connection, number)) {
+        }
+        return true;
+    }
+    void Note(const std::string& line) {
+        const std::lock_guard lock(mutex_);
+        received_.push_back(line);
+    }
+    std::vector<std::string> Received() {
+        const std::lock_guard lock(mutex_);
+        return received_;
+    }
+
     std::filesystem::path folder_;
     std::string socketPath_;
     std::unique_ptr<TestKorvane> korvane_;
+    std::mutex mutex_;
+    std::vector<std::string> received_;
 };
 
 TEST_F(SocketTransportTest, NobodyListeningIsSendFailed) {
@@ -185,6 +225,78 @@ TEST_F(SocketTransportTest, ConnectionDroppedWithoutReplyIsAnAutomationError) {
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Unlimited);
     EXPECT_EQ(reply.error, kEventNoReply);
     EXPECT_FALSE(reply.errorText.empty());
+}
+
+TEST_F(SocketTransportTest, OneConnectionCarriesRequestAfterRequest) {
+    StartKorvane([this](int connection, int number) { return EchoEach(connection, number); });
+    SocketTransport transport(socketPath_);
+    for (const std::string expression : {"first", "second", "third"})
+        EXPECT_EQ(transport.Send(Eval(expression), ReplyWait::Limited).directObject, expression);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:first", "1:second", "1:third"}));
+    EXPECT_EQ(transport.ConnectionsMade(), 1u);
+    EXPECT_EQ(korvane_->Accepted(), 1);
+}
+
+// Korvane ends the kept connection after one request, in one of two ways; the
+// next request goes out once, on a new connection.
+struct ClosingCase {
+    const char* name;
+    bool keepDescriptor; // Korvane stops reading but has not closed yet: the
+                         // transport learns it only when its write fails
+    friend void PrintTo(const ClosingCase& closing, std::ostream* out) { *out << closing.name; }
+};
+
+class KeptConnectionClosed : public SocketTransportTest,
+                             public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(KeptConnectionClosed, TheNextRequestGoesOnceOnANewConnection) {
+    StartKorvane([this](int connection, int number) {
+        if (number > 1)
+            return EchoEach(connection, number);
+        EchoOne(connection, number);
+        if (!GetParam().keepDescriptor)
+            return true;
+        ::shutdown(connection, SHUT_RD);
+        return false;
+    });
+    SocketTransport transport(socketPath_);
+    EXPECT_EQ(transport.Send(Eval("first"), ReplyWait::Limited).directObject, "first");
+    ASSERT_TRUE(korvane_->ServedWithin(1, 10s));
+    const EventReply second = transport.Send(Eval("second"), ReplyWait::Limited);
+    EXPECT_EQ(second.error, 0);
+    EXPECT_EQ(second.directObject, "second");
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:first", "2:second"}));
+    EXPECT_EQ(transport.ConnectionsMade(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeptConnectionClosed,
+                         ::testing::Values(ClosingCase{"Closed", false},
+                                           ClosingCase{"StoppedReading", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SocketTransportTest, AConnectionWhoseReplyDidNotComeIsNotUsedAgain) {
+    // The first connection answers its request late, after the transport gave
+    // up; the late reply must not pass for the next request's.
+    StartKorvane([this](int connection, int number) {
+        EchoOne(connection, number, number == 1 ? 300ms : 0ms);
+        return EchoEach(connection, number);
+    });
+    SocketTransport transport(socketPath_, 100ms);
+    EXPECT_EQ(transport.Send(Eval("first"), ReplyWait::Limited).error, kEventTimedOut);
+    const EventReply second = transport.Send(Eval("second"), ReplyWait::Unlimited);
+    EXPECT_EQ(second.error, 0);
+    EXPECT_EQ(second.directObject, "second");
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:first", "2:second"}));
+}
+
+TEST_F(SocketTransportTest, KorvaneGoneAfterAKeptRequestIsSendFailed) {
+    StartKorvane(AnswerOnce({"8.0.1", 0, ""}));
+    SocketTransport transport(socketPath_);
+    EXPECT_EQ(transport.Send(Eval("version"), ReplyWait::Limited).error, 0);
+    korvane_->Stop();
+    const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
+    EXPECT_EQ(reply.error, kEventSendFailed);
+    EXPECT_EQ(reply.errorText, "AppleEvent send failed");
 }
 
 TEST(SocketPath, NamedAfterTheSignatureUnlessOverridden) {

@@ -10,10 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/PollBriefly.h"
+
 namespace kv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 int PollTimeout(Clock::time_point until) {
     if (until == Clock::time_point::max())
@@ -122,8 +125,10 @@ void EventListener::Serve(Clock::time_point until) {
         polled.push_back({connection.socket, events, 0});
         ids.push_back(id);
     }
-    const int ready =
-        ::poll(polled.data(), polled.size(), PollTimeout(std::min(until, NextDeadline())));
+    const int timeout = PollTimeout(std::min(until, NextDeadline()));
+    int ready = PollBriefly(polled.data(), polled.size(), timeout == 0 ? 0us : kLookAgainFor);
+    if (ready == 0 && timeout != 0)
+        ready = ::poll(polled.data(), polled.size(), timeout);
     if (ready < 0 && errno != EINTR)
         throw std::runtime_error("poll failed: " + std::string(std::strerror(errno)));
     if (ready > 0) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/EventFrame.h"
+#include "platform/PollBriefly.h"
 
 namespace kv {
 namespace {
@@ -92,6 +93,8 @@ EventReply SocketTransport::Send(const EventRequest& request, ReplyWait wait) {
     const std::lock_guard lock(mutex_);
     if (!Deliver(path, frame))
         return SendFailed();
+    pollfd replyReady{kept_, POLLIN, 0};
+    PollBriefly(&replyReady, 1); // a quick reply is taken without sleeping
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (wait == ReplyWait::Limited)

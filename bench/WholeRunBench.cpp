@@ -7,6 +7,9 @@
 //   the converter's CPU time per step and in total, its time in Korvane
 //   requests apart, and the ratio of the rest to the raw pass (target <= 10);
 //   the requests by kind, and each import's rows a second (target >= 200,000);
+//   the order step's request wall time (target <= 6 s);
+//   the median wall time of an Eval round trip over the kept link, measured
+//   apart before the run (target <= 20 us);
 //   the converter's peak memory (target <= the file + 64 bytes a record);
 //   what the Korvane document holds afterwards and the run log's first lines.
 #include "BenchSupport.h"
@@ -17,6 +20,7 @@
 #include "app/App.h"
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
+#include "platform/KorvaneRequests.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
 #include "tests/support/FakeServices.h"
@@ -139,6 +143,48 @@ void PrintSteps(const std::vector<StepFigures>& steps, const Seconds& raw) {
                 raw.wall > 0 ? outside / raw.wall : 0);
 }
 
+// The order step asks Korvane once for every item line: its requests are
+// most of a large run's time in the link.
+constexpr const char* kOrderStep = "ProcessOrders";
+constexpr double kOrderRequestTarget = 6.0; // seconds of request wall time
+
+void PrintOrderRequests(const std::vector<StepFigures>& steps) {
+    for (const StepFigures& step : steps)
+        if (step.operation == kOrderStep)
+            std::printf("order step's requests: %llu, %.3f s wall (target <= %.0f s: %s)\n",
+                        static_cast<unsigned long long>(step.requests.count), step.requests.wall,
+                        kOrderRequestTarget,
+                        step.requests.wall <= kOrderRequestTarget ? "met" : "MISSED");
+}
+
+constexpr int kRoundTrips = 20'000;
+constexpr double kRoundTripTarget = 20.0; // microseconds, the median
+
+// Many Eval requests, one after another over the transport's kept link: the
+// median wall time of one round trip.
+void PrintEvalRoundTrip(const kv::test::StandinProcess& standin) {
+    const auto transport = standin.Transport();
+    const kv::EventRequest request = {
+        kv::korvane::kEvaluate.eventClass,
+        kv::korvane::kEvaluate.eventID,
+        kv::korvane::kKorvaneSignature,
+        {{kv::korvane::kDirectObject, {kv::EventItem::Text("version")}}}};
+    std::vector<double> micros;
+    micros.reserve(kRoundTrips);
+    for (int i = 0; i < kRoundTrips; ++i) {
+        const double start = bench::WallSeconds();
+        if (transport->Send(request, kv::ReplyWait::Limited).error != 0)
+            throw std::runtime_error("the stand-in did not answer an Eval");
+        micros.push_back((bench::WallSeconds() - start) * 1e6);
+    }
+    std::nth_element(micros.begin(), micros.begin() + kRoundTrips / 2, micros.end());
+    const double median = micros[kRoundTrips / 2];
+    std::printf("\nEval round trip over the kept link, %d requests on %llu connection(s): "
+                "median %.1f us wall (target <= %.0f us: %s)\n",
+                kRoundTrips, static_cast<unsigned long long>(transport->ConnectionsMade()), median,
+                kRoundTripTarget, median <= kRoundTripTarget ? "met" : "MISSED");
+}
+
 void PrintRequests(const bench::TimedTransport& transport) {
     std::printf("\n%-12s %9s %10s %10s %12s\n", "request", "count", "wall s", "cpu s",
                 "wall us each");
@@ -185,8 +231,10 @@ void PrintLog(const std::string& log, const std::string& status) {
 
 void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     kv::test::StandinProcess standin;
+    PrintEvalRoundTrip(standin);
     setenv("KORVANE_SOCKET", standin.SocketPath().c_str(), 1);
-    auto transport = std::make_shared<bench::TimedTransport>(standin.Transport());
+    const auto link = standin.Transport();
+    auto transport = std::make_shared<bench::TimedTransport>(link);
 
     static bench::QuietMessages messages;
     // Answers the pauses at once.
@@ -213,7 +261,10 @@ void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     app.ProcessAll(status);
 
     PrintSteps(steps, raw);
+    PrintOrderRequests(steps);
     PrintRequests(*transport);
+    std::printf("the run's requests went over %llu connection(s)\n",
+                static_cast<unsigned long long>(link->ConnectionsMade()));
     PrintImports(*transport);
     std::printf("\n");
     bench::PrintPeakMemory("converter peak memory", file, 64);

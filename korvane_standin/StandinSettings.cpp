@@ -1,5 +1,7 @@
 #include "korvane_standin/StandinSettings.h"
 
+#include <charconv>
+
 #include "platform/KorvaneRequests.h"
 #include "platform/SocketTransport.h"
 #include "platform/Text.h"
@@ -29,15 +31,14 @@ std::optional<DateLocale> DateLocaleOf(const std::string& form) {
     return std::nullopt;
 }
 
-// A number of milliseconds up to ten minutes.
-std::optional<BusyTimeout> Milliseconds(const std::string& text) {
-    if (text.empty() || text.size() > 6 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
+// A whole number of milliseconds, from the lowest given up to ten minutes.
+std::optional<std::chrono::milliseconds> Milliseconds(const std::string& text, long long lowest) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest ||
+        std::chrono::milliseconds(value) > std::chrono::minutes(10))
         return std::nullopt;
-    const BusyTimeout value{std::stoi(text)};
-    if (value > std::chrono::minutes(10))
-        return std::nullopt;
-    return value;
+    return std::chrono::milliseconds(value);
 }
 
 } // namespace
@@ -70,6 +71,13 @@ std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arg
             settings.requestLog = value;
         } else if (option == "--fail-import") {
             settings.failingMaps.push_back(value);
+        } else if (option == "--idle-limit") {
+            const auto limit = Milliseconds(value, 1);
+            if (!limit) {
+                problem = "--idle-limit needs milliseconds from 1 to 600000: " + value;
+                return std::nullopt;
+            }
+            settings.idleLimit = *limit;
         } else if (option == "--date-format") {
             settings.dateLocale = DateLocaleOf(value);
             if (!settings.dateLocale) {
@@ -77,9 +85,9 @@ std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arg
                 return std::nullopt;
             }
         } else if (option == "--busy-timeout") {
-            const auto timeout = Milliseconds(value);
+            const auto timeout = Milliseconds(value, 0);
             if (!timeout) {
-                problem = "--busy-timeout needs milliseconds up to 600000: " + value;
+                problem = "--busy-timeout needs milliseconds from 0 to 600000: " + value;
                 return std::nullopt;
             }
             settings.busyTimeout = *timeout;

@@ -7,18 +7,22 @@
 //   --control-accounts A,B   the accounts of new documents (default "PL,SETUP,GSTPAID,GSTREC")
 //   --request-log FILE       every request and reply, one line each
 //   --fail-import MAP        refuse every import with this map (may repeat)
+//   --idle-limit MS          close a connection that brings no request for this long
+//                            (default 10000)
 //   --date-format FORM       the document's short date form, as "dd/mm/yyyy", "mm/dd/yyyy"
 //                            or "yyyy/mm/dd" with "/", "." or "-" (default: the system's);
 //                            date cells must be in exactly this form
 //   --busy-timeout MS        how long a request waits for a document that another program
 //                            keeps locked before it fails (default 3000)
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "korvane_standin/Document.h"
 #include "platform/DateText.h"
+#include "platform/EventListener.h"
 
 namespace kv::standin {
 
@@ -29,6 +33,7 @@ struct StandinSettings {
     DocumentSeed seed{{"G", "E"}, {"PL", "SETUP", "GSTPAID", "GSTREC"}};
     std::string requestLog;
     std::vector<std::string> failingMaps;
+    std::chrono::milliseconds idleLimit = ListenerLimits{}.idle;
     std::optional<DateLocale> dateLocale; // nothing: the system's
     BusyTimeout busyTimeout{3000};
 };

@@ -1,6 +1,7 @@
 // korvane_standin: answers the program's Korvane requests on a Unix domain
-// socket, one at a time, keeping one SQLite document open. See
-// StandinSettings.h for the options.
+// socket, keeping one SQLite document open: its connections are served side
+// by side, their requests handled one at a time. See StandinSettings.h for
+// the options.
 
 #include <iostream>
 
@@ -21,30 +22,26 @@ int main(int argc, char** argv) {
     if (settings->dateLocale)
         SetDateLocale(*settings->dateLocale);
     try {
-        EventListener listener(settings->socketPath);
+        EventListener listener(settings->socketPath, {settings->idleLimit});
         RequestLog log(settings->requestLog);
         Standin standin(*settings);
         while (!standin.QuitRequested()) {
-            const auto connection = listener.Accept();
-            EventRequest request;
-            if (!connection->ReadRequest(request, problem)) {
-                if (problem.empty())
-                    continue; // the peer left without asking
-                log.Damaged(problem);
-                Answer answer;
+            const IncomingRequest incoming = listener.Next();
+            Answer answer;
+            if (!incoming.problem.empty()) {
+                log.Damaged(incoming.problem);
                 answer.reply.error = korvane::kErrBadParameters;
-                answer.note = problem;
-                log.Reply(answer);
-                connection->Reply(answer.reply);
-                continue;
+                answer.note = incoming.problem;
+            } else {
+                log.Request(incoming.request);
+                answer = standin.Handle(incoming.request);
+                if (standin.QuitRequested())
+                    listener.Close(); // whoever asks after the quit reply finds no Korvane
             }
-            log.Request(request);
-            const Answer answer = standin.Handle(request);
-            if (standin.QuitRequested())
-                listener.Close(); // whoever asks after the quit reply finds no Korvane
             log.Reply(answer);
-            connection->Reply(answer.reply);
+            listener.Reply(incoming.connection, answer.reply);
         }
+        listener.FinishReplies();
     } catch (const std::exception& error) {
         std::cerr << "korvane_standin: " << error.what() << "\n";
         return 1;

@@ -248,15 +248,25 @@ EventReply DecodeReply(std::string_view body) {
     return reply;
 }
 
+std::array<char, kFrameLengthSize> EncodeFrameLength(std::uint32_t length) {
+    return {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+            static_cast<char>(length >> 8), static_cast<char>(length)};
+}
+
+std::uint32_t DecodeFrameLength(const char* prefix) {
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < kFrameLengthSize; ++i)
+        length = (length << 8) | static_cast<std::uint8_t>(prefix[i]);
+    return length;
+}
+
 FrameRead ReadFrame(int socket, std::string& body,
                     std::optional<std::chrono::steady_clock::time_point> deadline) {
-    unsigned char prefix[4];
-    FrameRead result = ReadExactly(socket, reinterpret_cast<char*>(prefix), 4, deadline);
+    char prefix[kFrameLengthSize];
+    FrameRead result = ReadExactly(socket, prefix, kFrameLengthSize, deadline);
     if (result != FrameRead::Complete)
         return result;
-    const std::uint32_t length = (std::uint32_t{prefix[0]} << 24) |
-                                 (std::uint32_t{prefix[1]} << 16) |
-                                 (std::uint32_t{prefix[2]} << 8) | std::uint32_t{prefix[3]};
+    const std::uint32_t length = DecodeFrameLength(prefix);
     if (length > kMaxFrameBody)
         return FrameRead::Damaged;
     body.assign(length, '\0');
@@ -266,11 +276,10 @@ FrameRead ReadFrame(int socket, std::string& body,
 bool WriteFrame(int socket, std::string_view body) {
     if (body.size() > kMaxFrameBody)
         return false;
-    const auto length = static_cast<std::uint32_t>(body.size());
+    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
     std::string frame;
-    frame.reserve(4 + body.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        frame.push_back(static_cast<char>((length >> shift) & 0xFF));
+    frame.reserve(kFrameLengthSize + body.size());
+    frame.append(prefix.data(), prefix.size());
     frame.append(body);
     std::size_t done = 0;
     while (done < frame.size()) {

@@ -10,8 +10,10 @@
 // byte 0/1. Reply body: "KVRP", error number (i64), direct object (text),
 // error text (text). Integers are big-endian.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,11 @@ class FrameError : public std::runtime_error {
 
 // The largest body either side accepts; a length above it is a damaged frame.
 constexpr std::size_t kMaxFrameBody = 64u * 1024u * 1024u;
+
+// The length prefix in front of every body.
+constexpr std::size_t kFrameLengthSize = 4;
+std::array<char, kFrameLengthSize> EncodeFrameLength(std::uint32_t length);
+std::uint32_t DecodeFrameLength(const char* prefix);
 
 std::string EncodeRequest(const EventRequest& request);
 EventRequest DecodeRequest(std::string_view body); // throws FrameError

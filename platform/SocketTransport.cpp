@@ -1,13 +1,16 @@
 #include "platform/SocketTransport.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/EventFrame.h"
+#include "platform/PollBriefly.h"
 
 namespace kv {
 namespace {
@@ -23,34 +26,31 @@ EventReply SendFailed() {
     return AutomationError(kEventSendFailed, "AppleEvent send failed");
 }
 
-// Closes the descriptor on every way out of Send.
-class SocketHandle {
-  public:
-    explicit SocketHandle(int fd) : fd_(fd) {}
-    ~SocketHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
+enum class Sent {
+    Whole,
+    Nothing, // the peer had closed the connection before taking any byte
+    Partly   // the connection broke inside the frame
 };
 
-bool Connect(int fd, const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
-        return false;
-    // Requests carry paths and data: only a listener of the same user gets them.
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+Sent SendFrame(int socket, std::string_view frame) {
+    std::size_t done = 0;
+    while (done < frame.size()) {
+        const ssize_t sent = ::send(socket, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+        if (sent >= 0) {
+            done += static_cast<std::size_t>(sent);
+        } else if (errno != EINTR) {
+            return done == 0 && (errno == EPIPE || errno == ECONNRESET) ? Sent::Nothing
+                                                                        : Sent::Partly;
+        }
+    }
+    return Sent::Whole;
+}
+
+// A kept connection between requests has nothing to read: a hang-up, an
+// error or bytes nobody asked for all mean it is no longer fit to carry one.
+bool StillOpen(int socket) {
+    pollfd entry{socket, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 0;
 }
 
 } // namespace
@@ -72,25 +72,38 @@ std::string SocketPathFor(const std::string& signature) {
 SocketTransport::SocketTransport(std::string socketPath, std::chrono::milliseconds replyLimit)
     : socketPath_(std::move(socketPath)), replyLimit_(replyLimit) {}
 
+SocketTransport::~SocketTransport() {
+    Drop();
+}
+
 EventReply SocketTransport::Send(const EventRequest& request, ReplyWait wait) {
-    std::string body;
+    std::string frame;
     try {
-        body = EncodeRequest(request);
+        const std::string body = EncodeRequest(request);
+        if (body.size() > kMaxFrameBody)
+            return SendFailed();
+        const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
+        frame.reserve(prefix.size() + body.size());
+        frame.append(prefix.data(), prefix.size());
+        frame.append(body);
     } catch (const FrameError& error) {
         return AutomationError(kEventMalformed, error.what());
     }
-    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0)
-        return SendFailed();
     const std::string path = socketPath_.empty() ? SocketPathFor(request.target) : socketPath_;
-    if (!Connect(socket.get(), path) || !WriteFrame(socket.get(), body))
+    const std::lock_guard lock(mutex_);
+    if (!Deliver(path, frame))
         return SendFailed();
+    pollfd replyReady{kept_, POLLIN, 0};
+    PollBriefly(&replyReady, 1); // a quick reply is taken without sleeping
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (wait == ReplyWait::Limited)
         deadline = std::chrono::steady_clock::now() + replyLimit_;
     std::string replyBody;
-    switch (ReadFrame(socket.get(), replyBody, deadline)) {
+    const FrameRead read = ReadFrame(kept_, replyBody, deadline);
+    if (read != FrameRead::Complete)
+        Drop(); // a reply may still come on it, for this request and not the next
+    switch (read) {
     case FrameRead::Complete:
         break;
     case FrameRead::TimedOut:
@@ -107,9 +120,66 @@ EventReply SocketTransport::Send(const EventRequest& request, ReplyWait wait) {
         reply.errorText.clear();
         return reply;
     } catch (const FrameError& error) {
+        Drop();
         return AutomationError(kEventMalformed,
                                std::string("Korvane's reply cannot be read: ") + error.what());
     }
+}
+
+std::uint64_t SocketTransport::ConnectionsMade() const {
+    const std::lock_guard lock(mutex_);
+    return connectionsMade_;
+}
+
+bool SocketTransport::Deliver(const std::string& path, const std::string& frame) {
+    if (kept_ >= 0 && (keptPath_ != path || !StillOpen(kept_)))
+        Drop();
+    if (kept_ >= 0) {
+        const Sent sent = SendFrame(kept_, frame);
+        if (sent == Sent::Whole)
+            return true;
+        Drop();
+        if (sent == Sent::Partly)
+            return false;
+        // Korvane closed the kept connection before it took any byte of this
+        // request (at its idle limit): a new connection carries it.
+    }
+    if (!Connect(path))
+        return false;
+    if (SendFrame(kept_, frame) == Sent::Whole)
+        return true;
+    Drop();
+    return false;
+}
+
+bool SocketTransport::Connect(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // Requests carry paths and data: only a listener of the same user gets them.
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.uid != ::getuid()) {
+        ::close(socket);
+        return false;
+    }
+    kept_ = socket;
+    keptPath_ = path;
+    ++connectionsMade_;
+    return true;
+}
+
+void SocketTransport::Drop() {
+    if (kept_ >= 0)
+        ::close(kept_);
+    kept_ = -1;
 }
 
 } // namespace kv

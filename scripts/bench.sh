@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # bench.sh [benchmark options]: builds the benchmarks (optimised) and runs them:
 # the reader's, the card step's and the item step's (they take the options),
-# then the whole run of a large company against the stand-in. The first run
+# then the whole run of a large company against the stand-in, which also
+# prints the median Eval round trip over the kept request link (target <= 20
+# us) and the order step's request wall time (target <= 6 s). The first run
 # writes two large MYOB files (over 1 GB and over 800 MB) to $TMPDIR/kv-bench/
 # and later runs reuse them; a company with more records makes a new one.
 # Delete that folder to make them again.

@@ -1,22 +1,113 @@
+// The transport against a Korvane of the test's own: replies, limits, and the
+// kept connection (reused, replaced when Korvane closed it, never trusted
+// after a failed exchange, so no request goes out twice).
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/EventFrame.h"
-#include "platform/EventListener.h"
+#include "platform/ListeningSocket.h"
 #include "platform/SocketTransport.h"
 
 namespace kv {
 namespace {
 
 using namespace std::chrono_literals;
+
+EventRequest Eval(const std::string& expression) {
+    return {"KRVN", "Eval", "KRVN", {{"----", {EventItem::Text(expression)}}}};
+}
+
+bool ReadRequest(int connection, EventRequest& request) {
+    std::string body;
+    if (ReadFrame(connection, body, std::chrono::steady_clock::now() + 10s) != FrameRead::Complete)
+        return false;
+    request = DecodeRequest(body);
+    return true;
+}
+
+void Answer(int connection, const EventReply& reply) {
+    WriteFrame(connection, EncodeReply(reply));
+}
+
+// Korvane's part: a thread that takes connections one after another and hands
+// each to the test's way of serving it, with the connection's number (from 1).
+// Serving answers whether the connection is done with: one left open is
+// closed when the object goes.
+class TestKorvane {
+  public:
+    using Serving = std::function<bool(int connection, int number)>;
+    TestKorvane(const std::string& path, Serving serving)
+        : socket_(path), thread_([this, serving] { Run(serving); }) {}
+    ~TestKorvane() { Stop(); }
+    // Stops listening; Korvane is gone.
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int connection : open_)
+            ::close(connection);
+        open_.clear();
+    }
+    int Accepted() const { return accepted_; }
+    // True once this many connections were served, within the limit.
+    bool ServedWithin(int count, std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (served_ < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return served_ >= count;
+    }
+
+  private:
+    void Run(const Serving& serving) {
+        while (!stop_) {
+            pollfd entry{socket_.Descriptor(), POLLIN, 0};
+            if (::poll(&entry, 1, 20) <= 0)
+                continue;
+            const int connection = socket_.AcceptPending();
+            if (connection < 0)
+                continue;
+            if (serving(connection, ++accepted_))
+                ::close(connection);
+            else
+                open_.push_back(connection);
+            ++served_;
+        }
+        socket_.Close();
+    }
+
+    ListeningSocket socket_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> accepted_ = 0;
+    std::atomic<int> served_ = 0;
+    std::vector<int> open_;
+    std::thread thread_;
+};
+
+// Reads the connection's one request (into received, when given), answers it
+// with the reply and closes the connection.
+TestKorvane::Serving AnswerOnce(EventReply reply, EventRequest* received = nullptr) {
+    return [reply, received](int connection, int) {
+        EventRequest request;
+        if (!ReadRequest(connection, request))
+            return true;
+        if (received != nullptr)
+            *received = request; // before the answer lets the test read it
+        Answer(connection, reply);
+        return true;
+    };
+}
 
 class SocketTransportTest : public ::testing::Test {
   protected:
@@ -28,26 +119,44 @@ class SocketTransportTest : public ::testing::Test {
         socketPath_ = (folder_ / "KRVN.sock").string();
     }
     void TearDown() override {
-        if (server_.joinable())
-            server_.join();
+        korvane_.reset();
         std::filesystem::remove_all(folder_);
     }
-    // Serves one connection on a thread with the given handler.
-    void ServeOnce(std::function<void(EventConnection&)> handler) {
-        listener_ = std::make_unique<EventListener>(socketPath_);
-        server_ = std::thread([this, handler] {
-            auto connection = listener_->Accept();
-            handler(*connection);
-        });
+    void StartKorvane(TestKorvane::Serving serving) {
+        korvane_ = std::make_unique<TestKorvane>(socketPath_, std::move(serving));
     }
-    static EventRequest Eval(const std::string& expression) {
-        return {"KRVN", "Eval", "KRVN", {{"----", {EventItem::Text(expression)}}}};
+    // Answers the connection's next request with its expression, after the
+    // delay, and notes "<connection number>:<expression>"; false when none came.
+    bool EchoOne(int connection, int number, std::chrono::milliseconds delay = 0ms) {
+        EventRequest request;
+        if (!ReadRequest(connection, request))
+            return false;
+        const std::string expression = request.params.at(0).items.at(0).text;
+        Note(std::to_string(number) + ":" + expression);
+        std::this_thread::sleep_for(delay);
+        Answer(connection, {expression, 0, ""});
+        return true;
+    }
+    // Answers each request of the connection so, until the peer leaves.
+    bool EchoEach(int connection, int number) {
+        while (EchoOne(connection, number)) {
+        }
+        return true;
+    }
+    void Note(const std::string& line) {
+        const std::lock_guard lock(mutex_);
+        received_.push_back(line);
+    }
+    std::vector<std::string> Received() {
+        const std::lock_guard lock(mutex_);
+        return received_;
     }
 
     std::filesystem::path folder_;
     std::string socketPath_;
-    std::unique_ptr<EventListener> listener_;
-    std::thread server_;
+    std::unique_ptr<TestKorvane> korvane_;
+    std::mutex mutex_;
+    std::vector<std::string> received_;
 };
 
 TEST_F(SocketTransportTest, NobodyListeningIsSendFailed) {
@@ -60,14 +169,9 @@ TEST_F(SocketTransportTest, NobodyListeningIsSendFailed) {
 
 TEST_F(SocketTransportTest, RequestArrivesWholeAndReplyComesBack) {
     EventRequest received;
-    ServeOnce([&](EventConnection& connection) {
-        std::string problem;
-        ASSERT_TRUE(connection.ReadRequest(received, problem));
-        connection.Reply({"7.1", 42, ""});
-    });
+    StartKorvane(AnswerOnce({"7.1", 42, ""}, &received));
     SocketTransport transport(socketPath_);
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
-    server_.join();
     EXPECT_EQ(received, Eval("version"));
     EXPECT_EQ(reply.directObject, "7.1");
     EXPECT_EQ(reply.error, 42);
@@ -75,12 +179,7 @@ TEST_F(SocketTransportTest, RequestArrivesWholeAndReplyComesBack) {
 }
 
 TEST_F(SocketTransportTest, ATextInKorvanesReplyIsNotRead) {
-    ServeOnce([](EventConnection& connection) {
-        EventRequest request;
-        std::string problem;
-        connection.ReadRequest(request, problem);
-        connection.Reply({"partly", 42, "Korvane's own words"});
-    });
+    StartKorvane(AnswerOnce({"partly", 42, "Korvane's own words"}));
     SocketTransport transport(socketPath_);
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
     EXPECT_EQ(reply.directObject, "partly");
@@ -89,11 +188,11 @@ TEST_F(SocketTransportTest, ATextInKorvanesReplyIsNotRead) {
 }
 
 TEST_F(SocketTransportTest, LimitedWaitGivesUpAsAnAutomationError) {
-    ServeOnce([](EventConnection& connection) {
+    StartKorvane([](int connection, int) {
         EventRequest request;
-        std::string problem;
-        connection.ReadRequest(request, problem);
+        ReadRequest(connection, request);
         std::this_thread::sleep_for(400ms);
+        return true;
     });
     SocketTransport transport(socketPath_, 100ms);
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
@@ -102,12 +201,13 @@ TEST_F(SocketTransportTest, LimitedWaitGivesUpAsAnAutomationError) {
 }
 
 TEST_F(SocketTransportTest, UnlimitedWaitOutlastsTheLimit) {
-    ServeOnce([](EventConnection& connection) {
+    StartKorvane([](int connection, int) {
         EventRequest request;
-        std::string problem;
-        connection.ReadRequest(request, problem);
-        std::this_thread::sleep_for(300ms);
-        connection.Reply({"done", 0, ""});
+        if (ReadRequest(connection, request)) {
+            std::this_thread::sleep_for(300ms);
+            Answer(connection, {"done", 0, ""});
+        }
+        return true;
     });
     SocketTransport transport(socketPath_, 50ms);
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Unlimited);
@@ -116,10 +216,10 @@ TEST_F(SocketTransportTest, UnlimitedWaitOutlastsTheLimit) {
 }
 
 TEST_F(SocketTransportTest, ConnectionDroppedWithoutReplyIsAnAutomationError) {
-    ServeOnce([](EventConnection& connection) {
+    StartKorvane([](int connection, int) {
         EventRequest request;
-        std::string problem;
-        connection.ReadRequest(request, problem);
+        ReadRequest(connection, request);
+        return true;
     });
     SocketTransport transport(socketPath_);
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Unlimited);
@@ -127,46 +227,76 @@ TEST_F(SocketTransportTest, ConnectionDroppedWithoutReplyIsAnAutomationError) {
     EXPECT_FALSE(reply.errorText.empty());
 }
 
-TEST_F(SocketTransportTest, ListenerReportsADamagedRequest) {
-    std::string problem;
-    bool read = true;
-    ServeOnce([&](EventConnection& connection) {
-        EventRequest request;
-        read = connection.ReadRequest(request, problem);
+TEST_F(SocketTransportTest, OneConnectionCarriesRequestAfterRequest) {
+    StartKorvane([this](int connection, int number) { return EchoEach(connection, number); });
+    SocketTransport transport(socketPath_);
+    for (const std::string expression : {"first", "second", "third"})
+        EXPECT_EQ(transport.Send(Eval(expression), ReplyWait::Limited).directObject, expression);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:first", "1:second", "1:third"}));
+    EXPECT_EQ(transport.ConnectionsMade(), 1u);
+    EXPECT_EQ(korvane_->Accepted(), 1);
+}
+
+// Korvane ends the kept connection after one request, in one of two ways; the
+// next request goes out once, on a new connection.
+struct ClosingCase {
+    const char* name;
+    bool keepDescriptor; // Korvane stops reading but has not closed yet: the
+                         // transport learns it only when its write fails
+    friend void PrintTo(const ClosingCase& closing, std::ostream* out) { *out << closing.name; }
+};
+
+class KeptConnectionClosed : public SocketTransportTest,
+                             public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(KeptConnectionClosed, TheNextRequestGoesOnceOnANewConnection) {
+    StartKorvane([this](int connection, int number) {
+        if (number > 1)
+            return EchoEach(connection, number);
+        EchoOne(connection, number);
+        if (!GetParam().keepDescriptor)
+            return true;
+        ::shutdown(connection, SHUT_RD);
+        return false;
     });
-    const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath_.c_str());
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_TRUE(WriteFrame(client, "KVRQgarbage"));
-    server_.join();
-    ::close(client);
-    EXPECT_FALSE(read);
-    EXPECT_FALSE(problem.empty());
+    SocketTransport transport(socketPath_);
+    EXPECT_EQ(transport.Send(Eval("first"), ReplyWait::Limited).directObject, "first");
+    ASSERT_TRUE(korvane_->ServedWithin(1, 10s));
+    const EventReply second = transport.Send(Eval("second"), ReplyWait::Limited);
+    EXPECT_EQ(second.error, 0);
+    EXPECT_EQ(second.directObject, "second");
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:first", "2:second"}));
+    EXPECT_EQ(transport.ConnectionsMade(), 2u);
 }
 
-TEST_F(SocketTransportTest, ListenerRefusesAPathInUseAndReplacesAStaleOne) {
-    {
-        EventListener first(socketPath_);
-        EXPECT_THROW(EventListener second(socketPath_), std::runtime_error);
-    }
-    // A socket file left behind by a listener that died.
-    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath_.c_str());
-    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ::close(stale);
-    EXPECT_NO_THROW(EventListener again(socketPath_));
+INSTANTIATE_TEST_SUITE_P(Ways, KeptConnectionClosed,
+                         ::testing::Values(ClosingCase{"Closed", false},
+                                           ClosingCase{"StoppedReading", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SocketTransportTest, AConnectionWhoseReplyDidNotComeIsNotUsedAgain) {
+    // The first connection answers its request late, after the transport gave
+    // up; the late reply must not pass for the next request's.
+    StartKorvane([this](int connection, int number) {
+        EchoOne(connection, number, number == 1 ? 300ms : 0ms);
+        return EchoEach(connection, number);
+    });
+    SocketTransport transport(socketPath_, 100ms);
+    EXPECT_EQ(transport.Send(Eval("first"), ReplyWait::Limited).error, kEventTimedOut);
+    const EventReply second = transport.Send(Eval("second"), ReplyWait::Unlimited);
+    EXPECT_EQ(second.error, 0);
+    EXPECT_EQ(second.directObject, "second");
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:first", "2:second"}));
 }
 
-TEST_F(SocketTransportTest, ListenerRefusesAFolderOthersMayWriteTo) {
-    std::filesystem::create_directories(folder_);
-    std::filesystem::permissions(folder_, std::filesystem::perms::all);
-    EXPECT_THROW(EventListener listener(socketPath_), std::runtime_error);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-    EXPECT_NO_THROW(EventListener listener(socketPath_));
+TEST_F(SocketTransportTest, KorvaneGoneAfterAKeptRequestIsSendFailed) {
+    StartKorvane(AnswerOnce({"8.0.1", 0, ""}));
+    SocketTransport transport(socketPath_);
+    EXPECT_EQ(transport.Send(Eval("version"), ReplyWait::Limited).error, 0);
+    korvane_->Stop();
+    const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
+    EXPECT_EQ(reply.error, kEventSendFailed);
+    EXPECT_EQ(reply.errorText, "AppleEvent send failed");
 }
 
 TEST(SocketPath, NamedAfterTheSignatureUnlessOverridden) {

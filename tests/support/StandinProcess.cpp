@@ -74,6 +74,8 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     add("--date-format", ShortDatePattern(options.dateLocale));
     if (options.busyTimeout.count() > 0)
         add("--busy-timeout", std::to_string(options.busyTimeout.count()));
+    if (options.idleLimit.count() > 0)
+        add("--idle-limit", std::to_string(options.idleLimit.count()));
 
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -158,6 +160,16 @@ void StandinProcess::LimitMemory(std::size_t bytes) {
     const rlimit limit{bytes, bytes};
     if (::prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0)
         throw std::runtime_error("cannot limit the stand-in's memory");
+}
+
+void StandinProcess::Suspend() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void StandinProcess::Resume() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
 }
 
 } // namespace kv::test

@@ -26,6 +26,9 @@ struct StandinOptions {
     DateLocale dateLocale{DateOrder::DayMonthYear, '/'};
     // How long a request waits for a document another program keeps locked; 0: the stand-in's own.
     std::chrono::milliseconds busyTimeout{0};
+    // How long a connection may bring no request before the stand-in closes
+    // it; zero: the stand-in's own limit.
+    std::chrono::milliseconds idleLimit{0};
 };
 
 class StandinProcess {
@@ -53,6 +56,10 @@ class StandinProcess {
     void Stop();
     // Limits the stand-in's address space from now on, so a large allocation fails.
     void LimitMemory(std::size_t bytes);
+    // Holds the stand-in still and lets it go on: connections made meanwhile
+    // wait in its queue of pending connections.
+    void Suspend();
+    void Resume();
 
   private:
     std::filesystem::path folder_;

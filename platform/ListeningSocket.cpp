@@ -1,0 +1,117 @@
+#include "platform/ListeningSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+        throw std::runtime_error("socket path too long or empty: " + path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+bool SomeoneListens(const sockaddr_un& address) {
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool answered =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(probe);
+    return answered;
+}
+
+// The socket's folder: made owner-only when missing; one that exists must be
+// ours and closed to others, or someone else could swap the socket.
+void MakePrivateFolder(const std::filesystem::path& folder) {
+    if (folder.empty())
+        return;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        return;
+    }
+    const bool sticky = (info.st_mode & S_ISVTX) != 0; // like /tmp: others cannot swap our files
+    if (!S_ISDIR(info.st_mode) || (info.st_uid != ::getuid() && info.st_uid != 0) ||
+        ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky))
+        throw std::runtime_error("the socket's folder is not private: " + folder.string());
+}
+
+bool PeerIsSameUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
+
+} // namespace
+
+ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
+    const sockaddr_un address = AddressOf(path_);
+    MakePrivateFolder(std::filesystem::path(path_).parent_path());
+    struct stat existing {};
+    if (::lstat(path_.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode))
+            throw std::runtime_error("not a socket: " + path_);
+        if (SomeoneListens(address))
+            throw std::runtime_error("another listener serves " + path_);
+        ::unlink(path_.c_str());
+    }
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket_ < 0)
+        throw std::runtime_error("cannot make a socket: " + std::string(std::strerror(errno)));
+    // Owner-only from the moment the socket file exists.
+    const mode_t previous = ::umask(0077);
+    const bool bound =
+        ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::umask(previous);
+    if (!bound || ::listen(socket_, SOMAXCONN) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(socket_);
+        socket_ = -1;
+        throw std::runtime_error("cannot listen on " + path_ + ": " + reason);
+    }
+}
+
+ListeningSocket::~ListeningSocket() {
+    Close();
+}
+
+void ListeningSocket::Close() {
+    if (socket_ < 0)
+        return;
+    ::close(socket_);
+    socket_ = -1;
+    ::unlink(path_.c_str());
+}
+
+int ListeningSocket::AcceptPending() {
+    while (socket_ >= 0) {
+        const int peer = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return -1;
+            throw std::runtime_error("accept failed: " + std::string(std::strerror(errno)));
+        }
+        if (PeerIsSameUser(peer))
+            return peer;
+        ::close(peer);
+    }
+    return -1;
+}
+
+} // namespace kv

@@ -1,0 +1,259 @@
+// The listener on its own: connections served side by side, requests handed
+// out in the order they became whole, a connection carrying one request after
+// another, damaged frames, the idle limit, and the bounds on connections and
+// held bytes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "RawClient.h"
+#include "platform/EventFrame.h"
+#include "platform/EventListener.h"
+#include "platform/IncomingFrame.h"
+#include "platform/SocketTransport.h"
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Framed;
+using test::RawClient;
+
+EventRequest Eval(const std::string& expression) {
+    return {"KRVN", "Eval", "KRVN", {{"----", {EventItem::Text(expression)}}}};
+}
+
+const EventRequest kQuit{"aevt", "quit", "KRVN", {}};
+
+class EventListenerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("kvlisten-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        socketPath_ = (folder_ / "KRVN.sock").string();
+    }
+    void TearDown() override {
+        if (server_.joinable()) {
+            SocketTransport(socketPath_, 10s).Send(kQuit, ReplyWait::Limited);
+            server_.join();
+        }
+        std::filesystem::remove_all(folder_);
+    }
+    // Serves on a thread: each request is answered with its expression (noted
+    // in the order handled), a damaged frame with error 1 and the problem as
+    // text; quit ends it.
+    void Serve(ListenerLimits limits = {}) {
+        listener_ = std::make_unique<EventListener>(socketPath_, limits);
+        server_ = std::thread([this] {
+            for (;;) {
+                const IncomingRequest incoming = listener_->Next();
+                EventReply reply;
+                if (!incoming.problem.empty()) {
+                    reply = {"", 1, incoming.problem};
+                } else if (incoming.request == kQuit) {
+                    listener_->Close();
+                    listener_->Reply(incoming.connection, reply);
+                    listener_->FinishReplies();
+                    return;
+                } else {
+                    reply.directObject = incoming.request.params.at(0).items.at(0).text;
+                    const std::lock_guard lock(mutex_);
+                    handled_.push_back(reply.directObject);
+                }
+                listener_->Reply(incoming.connection, reply);
+            }
+        });
+    }
+    std::vector<std::string> Handled() {
+        const std::lock_guard lock(mutex_);
+        return handled_;
+    }
+    // The expression's answer over a client of its own, the request whole at once.
+    std::string Ask(RawClient& client, const std::string& expression) {
+        if (!client.Send(Framed(EncodeRequest(Eval(expression)))))
+            return "(not sent)";
+        const auto reply = client.Reply();
+        return reply ? reply->directObject : "(no reply)";
+    }
+
+    std::filesystem::path folder_;
+    std::string socketPath_;
+    std::unique_ptr<EventListener> listener_;
+    std::thread server_;
+    std::mutex mutex_;
+    std::vector<std::string> handled_;
+};
+
+TEST_F(EventListenerTest, ADamagedFrameGetsAnErrorReplyAndItsConnectionCloses) {
+    Serve();
+    const std::string damaged[] = {
+        Framed("KVRQgarbage"), Framed(EncodeRequest(Eval("version")) + "x"),
+        std::string("\xFF\xFF\xFF\xFF", 4), // a length far above the limit
+    };
+    for (const std::string& bytes : damaged) {
+        RawClient client(socketPath_);
+        ASSERT_TRUE(client.Send(bytes));
+        const auto reply = client.Reply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->error, 1);
+        EXPECT_FALSE(reply->errorText.empty());
+        EXPECT_TRUE(client.ClosedWithin(10s));
+    }
+    RawClient after(socketPath_);
+    EXPECT_EQ(Ask(after, "version"), "version");
+}
+
+TEST_F(EventListenerTest, RequestsAreHandledInTheOrderTheyBecameWhole) {
+    Serve();
+    const std::string slow = Framed(EncodeRequest(Eval("slow")));
+    RawClient stalled(socketPath_);
+    ASSERT_TRUE(stalled.Send(slow.substr(0, slow.size() / 2)));
+    RawClient quick(socketPath_);
+    EXPECT_EQ(Ask(quick, "quick"), "quick");
+    ASSERT_TRUE(stalled.Send(slow.substr(slow.size() / 2)));
+    const auto reply = stalled.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->directObject, "slow");
+    EXPECT_EQ(Handled(), (std::vector<std::string>{"quick", "slow"}));
+}
+
+TEST_F(EventListenerTest, AConnectionCarriesRequestAfterRequest) {
+    Serve();
+    RawClient client(socketPath_);
+    EXPECT_EQ(Ask(client, "first"), "first");
+    EXPECT_EQ(Ask(client, "second"), "second");
+    // Two at once: the second waits in the socket until the first is answered.
+    ASSERT_TRUE(
+        client.Send(Framed(EncodeRequest(Eval("third"))) + Framed(EncodeRequest(Eval("fourth")))));
+    for (const char* expected : {"third", "fourth"}) {
+        const auto reply = client.Reply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->directObject, expected);
+    }
+    EXPECT_TRUE(client.Open());
+}
+
+TEST_F(EventListenerTest, IdleAndStalledConnectionsAreClosedAtTheIdleLimit) {
+    Serve({.idle = 100ms});
+    RawClient idle(socketPath_);
+    RawClient stalled(socketPath_);
+    ASSERT_TRUE(stalled.Send(Framed(EncodeRequest(Eval("version"))).substr(0, 7)));
+    RawClient answered(socketPath_);
+    EXPECT_EQ(Ask(answered, "version"), "version");
+    // Limits far above the idle limit: only closing matters, not when.
+    EXPECT_TRUE(idle.ClosedWithin(10s));
+    EXPECT_TRUE(stalled.ClosedWithin(10s));
+    EXPECT_TRUE(answered.ClosedWithin(10s));
+    RawClient after(socketPath_);
+    EXPECT_EQ(Ask(after, "after"), "after");
+}
+
+TEST_F(EventListenerTest, AtTheConnectionLimitTheLongestWaitingMakesRoom) {
+    Serve({.connections = 3});
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (const char* name : {"oldest", "middle", "newest"}) {
+        waiting.push_back(std::make_unique<RawClient>(socketPath_));
+        ASSERT_EQ(Ask(*waiting.back(), name), name);
+    }
+    RawClient another(socketPath_);
+    EXPECT_EQ(Ask(another, "another"), "another");
+    EXPECT_TRUE(waiting[0]->ClosedWithin(10s));
+    EXPECT_TRUE(waiting[1]->Open());
+    EXPECT_TRUE(waiting[2]->Open());
+}
+
+TEST_F(EventListenerTest, HeldBytesAboveTheBoundPauseReadingButEveryRequestIsAnswered) {
+    Serve({.heldBytes = 1024});
+    const std::vector<std::string> texts = {std::string(10'000, 'a'), std::string(20'000, 'b'),
+                                            "c"};
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (const std::string& text : texts) {
+        clients.push_back(std::make_unique<RawClient>(socketPath_));
+        ASSERT_TRUE(clients.back()->Send(Framed(EncodeRequest(Eval(text)))));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto reply = clients[i]->Reply();
+        ASSERT_TRUE(reply) << i;
+        EXPECT_EQ(reply->directObject, texts[i]);
+    }
+}
+
+// What the idle close relies on: once the reading side is shut, a frame that
+// arrived whole before is still read whole, and the peer's next write fails
+// before any byte is taken, so its transport knows to ask on a new connection.
+TEST(IncomingFrame, AFrameThatArrivedBeforeTheReadingSideWasShutIsStillRead) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const std::string frame = Framed(EncodeRequest(Eval("version")));
+    ASSERT_EQ(::send(ends[1], frame.data(), frame.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(frame.size()));
+    ::shutdown(ends[0], SHUT_RD);
+    IncomingFrame incoming;
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Whole);
+    EXPECT_EQ(DecodeRequest(incoming.TakeBody()), Eval("version"));
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Closed);
+    EXPECT_EQ(::send(ends[1], frame.data(), frame.size(), MSG_NOSIGNAL), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST(IncomingFrame, ReadsAsBytesArriveAndNeverPastTheFrame) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+    const std::string first = Framed(EncodeRequest(Eval("first")));
+    const std::string second = Framed(EncodeRequest(Eval("second")));
+    IncomingFrame incoming;
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Partial);
+    for (const std::string& piece : {first.substr(0, 2), first.substr(2, 5)}) {
+        ASSERT_EQ(::send(ends[1], piece.data(), piece.size(), 0),
+                  static_cast<ssize_t>(piece.size()));
+        EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Partial);
+    }
+    EXPECT_EQ(incoming.Held(), 7u);
+    const std::string rest = first.substr(7) + second;
+    ASSERT_EQ(::send(ends[1], rest.data(), rest.size(), 0), static_cast<ssize_t>(rest.size()));
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Whole);
+    EXPECT_EQ(DecodeRequest(incoming.TakeBody()), Eval("first"));
+    EXPECT_EQ(incoming.Held(), 0u);
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Whole);
+    EXPECT_EQ(DecodeRequest(incoming.TakeBody()), Eval("second"));
+    ::close(ends[1]);
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Closed);
+    ::close(ends[0]);
+}
+
+TEST_F(EventListenerTest, ListenerRefusesAPathInUseAndReplacesAStaleOne) {
+    {
+        EventListener first(socketPath_);
+        EXPECT_THROW(EventListener second(socketPath_), std::runtime_error);
+    }
+    // A socket file left behind by a listener that died.
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath_.c_str());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(stale);
+    EXPECT_NO_THROW(EventListener again(socketPath_));
+}
+
+TEST_F(EventListenerTest, ListenerRefusesAFolderOthersMayWriteTo) {
+    std::filesystem::create_directories(folder_);
+    std::filesystem::permissions(folder_, std::filesystem::perms::all);
+    EXPECT_THROW(EventListener listener(socketPath_), std::runtime_error);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    EXPECT_NO_THROW(EventListener listener(socketPath_));
+}
+
+} // namespace
+} // namespace kv

@@ -1,12 +1,16 @@
 // The stand-in keeps serving whatever its document or a client does: a request
-// that meets a fault gets an error reply whose request-log line says why, and
-// the request after it is answered.
+// that meets a fault gets an error reply whose request-log line says why, a
+// request made beside idle or stalled peers is answered, and the request after
+// it is answered too.
 
 #include "StandinFixture.h"
 
 #include <fstream>
 #include <functional>
 #include <sqlite3.h>
+
+#include "RawClient.h"
+#include "platform/EventFrame.h"
 
 namespace kv::standin::test {
 namespace {
@@ -54,8 +58,13 @@ void PrintTo(const FaultCase& fault, std::ostream* out) {
 
 class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterface<FaultCase> {
   public:
-    // A locked document fails a request at once instead of after the usual few seconds.
     ServingUnderFaults() : BooksTest(Options()) {}
+
+    // Sent with a reply limit far below the idle limit, so that a request kept
+    // waiting behind an idle peer times out instead of being answered late.
+    EventReply SendBeside(const EventRequest& request) {
+        return standin_->Transport(kReplyLimit)->Send(request, ReplyWait::Limited);
+    }
 
     const std::filesystem::path& Document() const { return document_; }
     std::filesystem::path InBooks(const std::string& name) const { return books_ / name; }
@@ -72,9 +81,15 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
     }
 
   private:
+    // Far above what any request here takes: only whether a request is
+    // answered beside a stalled peer is checked, never how soon.
+    static constexpr auto kReplyLimit = 20s;
+
     static kv::test::StandinOptions Options() {
         kv::test::StandinOptions options;
+        // A locked document fails a request at once instead of after the usual few seconds.
         options.busyTimeout = 100ms;
+        options.idleLimit = 60s;
         return options;
     }
 };
@@ -155,6 +170,39 @@ std::shared_ptr<void> NullMemoJournals(ServingUnderFaults& test) {
     return nullptr;
 }
 
+// Peers that connect and go quiet, each after sending its bytes: nothing, part
+// of a frame's length, or half a frame. They stay connected, untouched by the
+// requests answered beside them.
+class QuietPeers {
+  public:
+    QuietPeers(const std::string& socketPath, const std::vector<std::string>& sent) {
+        for (const std::string& bytes : sent) {
+            peers_.push_back(std::make_unique<kv::test::RawClient>(socketPath));
+            EXPECT_TRUE(peers_.back()->Connected() && peers_.back()->Send(bytes));
+        }
+    }
+    ~QuietPeers() {
+        for (const auto& peer : peers_)
+            EXPECT_TRUE(peer->Open()) << "served beside, not closed to make way";
+    }
+    QuietPeers(const QuietPeers&) = delete;
+    QuietPeers& operator=(const QuietPeers&) = delete;
+
+  private:
+    std::vector<std::unique_ptr<kv::test::RawClient>> peers_;
+};
+
+const std::string kVersionFrame =
+    kv::test::Framed(EncodeRequest(Request(kEvaluate, {TextParam(kDirectObject, "version")})));
+const std::string kInsideTheLength = kVersionFrame.substr(0, 2);
+const std::string kHalfAFrame = kVersionFrame.substr(0, kVersionFrame.size() / 2);
+
+std::function<std::shared_ptr<void>(ServingUnderFaults&)> Quiet(std::vector<std::string> sent) {
+    return [sent](ServingUnderFaults& test) {
+        return std::make_shared<QuietPeers>(test.Process().SocketPath(), sent);
+    };
+}
+
 const FaultCase kFaults[] = {
     {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
      kErrDocumentFailed, "database is locked"},
@@ -193,6 +241,14 @@ const FaultCase kFaults[] = {
          return ImportFileRequest(test.InBooks("Journals.txt"), "NullMemo.impo");
      },
      kErrImportRejected, "do not balance"},
+    {"OnePeerSendsNothing", Quiet({""}), Asking(Lookup("11110", "account.code")), 0, ""},
+    {"ThreePeersSendNothing", Quiet({"", "", ""}), Asking(Lookup("11110", "account.code")), 0, ""},
+    {"OnePeerStopsInsideTheLength", Quiet({kInsideTheLength}),
+     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"OnePeerStopsHalfWay", Quiet({kHalfAFrame}), Asking(Lookup("11110", "account.code")), 0, ""},
+    {"SevenPeersStallEveryWay",
+     Quiet({"", kHalfAFrame, kInsideTheLength, "", kHalfAFrame, "", kHalfAFrame}),
+     Asking(kTaxCodes), 0, ""},
 };
 
 TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
@@ -201,7 +257,7 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
     if (IsSkipped())
         return;
     const std::size_t mark = standin_->RequestLog().size();
-    const EventReply reply = Send(fault.request(*this));
+    const EventReply reply = SendBeside(fault.request(*this));
     EXPECT_EQ(reply.error, fault.error);
     const std::string line = ReplyAfter(mark);
     if (fault.why.empty())
@@ -210,7 +266,7 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
         EXPECT_NE(line.find(" ! "), std::string::npos) << line;
     EXPECT_NE(line.find(fault.why), std::string::npos) << line;
 
-    const EventReply next = Eval("version");
+    const EventReply next = SendBeside(Request(kEvaluate, {TextParam(kDirectObject, "version")}));
     EXPECT_EQ(next.error, 0);
     EXPECT_EQ(next.directObject, "8.0.1");
 }

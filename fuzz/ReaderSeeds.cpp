@@ -1,12 +1,9 @@
-// write_fuzz_seeds <folder>: the fuzzer's starting corpus, written by the
-// test-side writer: the sample company and small files with each damage the
-// reader must survive.
+// The reader's seeds, written by the test-side writer.
 #include "MyobWriter.h"
 #include "SampleCompany.h"
+#include "Seeds.h"
 
-#include <filesystem>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,23 +92,15 @@ const std::vector<std::pair<std::string, std::function<void(FileSpec&)>>> kDamag
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: write_fuzz_seeds <folder>\n";
-        return 2;
+namespace kv::fuzz {
+
+void WriteReaderSeeds(const std::filesystem::path& folder) {
+    myobw::WriteFile(sample::SampleCompany(), folder / "sample-company.myo");
+    for (const auto& [name, damage] : kDamages) {
+        FileSpec spec = SmallFile();
+        damage(spec);
+        myobw::WriteFile(spec, folder / (name + ".myo"));
     }
-    const std::filesystem::path folder = argv[1];
-    try {
-        std::filesystem::create_directories(folder);
-        myobw::WriteFile(sample::SampleCompany(), folder / "sample-company.myo");
-        for (const auto& [name, damage] : kDamages) {
-            FileSpec spec = SmallFile();
-            damage(spec);
-            myobw::WriteFile(spec, folder / (name + ".myo"));
-        }
-    } catch (const std::exception& error) {
-        std::cerr << "write_fuzz_seeds: " << error.what() << "\n";
-        return 1;
-    }
-    return 0;
 }
+
+} // namespace kv::fuzz

@@ -1,0 +1,128 @@
+// Imports any file into the stand-in's books through one of its maps. The input
+// is the map's name (a shipped map's file name, ":/Account" or ":/Build"), a
+// line end, and the file's text. Every input starts from the same document:
+// the stand-in's own seed and the books its tests start from (BookImports).
+//
+// An import lands whole or not at all: a refused one leaves every table as it
+// was, an accepted one adds the rows it counts to its kind's table, and after
+// it the document still holds (DocumentChecks.h). Anything else aborts, so the
+// fuzzer keeps the input; so does any exception but an SQL error, which the
+// stand-in answers as a refused import.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "DocumentChecks.h"
+#include "ShippedMaps.h"
+#include "StepFiles.h"
+#include "korvane_standin/Document.h"
+#include "korvane_standin/ImportMap.h"
+#include "korvane_standin/Importer.h"
+#include "korvane_standin/StandinSettings.h"
+
+namespace {
+
+using namespace kv::standin;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "standin_import_fuzzer: %s\n", what.c_str());
+    std::abort();
+}
+
+using Maps = std::map<std::string, ImportMap, std::less<>>;
+
+Maps LoadMaps() {
+    Maps maps;
+    for (const auto& [name, text] : kv::fuzz::ShippedMapTexts())
+        maps.emplace(name, ParseImportMap(text));
+    for (const char* name : {":/Account", ":/Build"})
+        maps.emplace(name, *BuiltInMap(name));
+    return maps;
+}
+
+// Puts a copy of one database in place of another.
+void CopyDatabase(Database& from, Database& to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to.Handle(), "main", from.Handle(), "main");
+    if (backup == nullptr || sqlite3_backup_step(backup, -1) != SQLITE_DONE)
+        Fail(std::string("cannot copy the document: ") + sqlite3_errmsg(to.Handle()));
+    sqlite3_backup_finish(backup);
+}
+
+// The books, made once in a document file and kept in memory; each input
+// imports into a fresh copy.
+class Books {
+  public:
+    explicit Books(const Maps& maps) : books_(":memory:", true), document_(":memory:", true) {
+        kv::SetDateLocale({kv::DateOrder::DayMonthYear, '/'});
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "standin-import-fuzzer-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr)
+            Fail("cannot make a folder for the document");
+        {
+            const auto made = Document::Create(std::filesystem::path(folder) / "Books.korvane",
+                                               StandinSettings{}.seed, "30/06/2009", "31/07/2011");
+            for (const kv::standin::test::BookImport& book : kv::standin::test::BookImports()) {
+                const ImportOutcome outcome =
+                    ImportRows(made->Data(), maps.find(book.map)->second, book.data);
+                if (!outcome.Accepted())
+                    Fail("the books were refused: " + outcome.problems.front());
+            }
+            CopyDatabase(made->Data(), books_);
+        }
+        std::filesystem::remove_all(folder);
+        counts_ = kv::fuzz::RecordCounts(books_);
+    }
+
+    Database& Fresh() {
+        CopyDatabase(books_, document_);
+        return document_;
+    }
+    const std::vector<std::int64_t>& Counts() const { return counts_; }
+
+  private:
+    Database books_;
+    Database document_;
+    std::vector<std::int64_t> counts_;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Maps maps = LoadMaps();
+    static Books books(maps);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t nameEnd = input.find('\n');
+    if (nameEnd == std::string_view::npos)
+        return -1;
+    const auto map = maps.find(input.substr(0, nameEnd));
+    if (map == maps.end())
+        return -1;
+
+    Database& document = books.Fresh();
+    ImportOutcome outcome;
+    try {
+        outcome = ImportRows(document, map->second, input.substr(nameEnd + 1));
+    } catch (const SqlError& error) {
+        outcome.rows = 0;
+        outcome.problems.push_back(error.what());
+    }
+    std::vector<std::int64_t> expected = books.Counts();
+    if (outcome.Accepted())
+        expected[static_cast<std::size_t>(map->second.kind - RecordKinds().data())] +=
+            static_cast<std::int64_t>(outcome.rows);
+    if (kv::fuzz::RecordCounts(document) != expected)
+        Fail(outcome.Accepted() ? "the document does not hold the rows the import counts"
+                                : "a refused import left rows behind");
+    if (outcome.Accepted())
+        if (const auto violation = kv::fuzz::DocumentViolation(document))
+            Fail("an accepted import broke the document: " + *violation);
+    return 0;
+}

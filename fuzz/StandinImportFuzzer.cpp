@@ -5,9 +5,9 @@
 //
 // An import lands whole or not at all: a refused one leaves every table as it
 // was, an accepted one adds the rows it counts to its kind's table, and after
-// it the document still holds (DocumentChecks.h). Anything else aborts, so the
-// fuzzer keeps the input; so does any exception but an SQL error, which the
-// stand-in answers as a refused import.
+// it the document still holds (DocumentChecks.h). The rules decide alone: an
+// SQL error means the document refused what they let pass. Anything else
+// aborts, so the fuzzer keeps the input; so does any exception.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -111,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         outcome = ImportRows(document, map->second, input.substr(nameEnd + 1));
     } catch (const SqlError& error) {
-        outcome.rows = 0;
-        outcome.problems.push_back(error.what());
+        Fail(std::string("the document refused rows the rules let pass: ") + error.what());
     }
     std::vector<std::int64_t> expected = books.Counts();
     if (outcome.Accepted())

@@ -1,7 +1,9 @@
 // Imports any file into the stand-in's books through one of its maps. The input
-// is the map's name (a shipped map's file name, ":/Account" or ":/Build"), a
-// line end, and the file's text. Every input starts from the same document:
-// the stand-in's own seed and the books its tests start from (BookImports).
+// is the map's name (a shipped map's file name, ":/Account" or ":/Build"),
+// optionally a TAB and the document's short date form as the stand-in takes it
+// ("mm.dd.yyyy"; "dd/mm/yyyy" without one), a line end, and the file's text.
+// Every input starts from the same document: the stand-in's own seed and the
+// books its tests start from (BookImports).
 //
 // An import lands whole or not at all: a refused one leaves every table as it
 // was, an accepted one adds the rows it counts to its kind's table, and after
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -37,6 +40,9 @@ using namespace kv::standin;
     std::abort();
 }
 
+// The document's short date form unless the input names one.
+constexpr kv::DateLocale kDateLocale{kv::DateOrder::DayMonthYear, '/'};
+
 using Maps = std::map<std::string, ImportMap, std::less<>>;
 
 Maps LoadMaps() {
@@ -46,6 +52,19 @@ Maps LoadMaps() {
     for (const char* name : {":/Account", ":/Build"})
         maps.emplace(name, *BuiltInMap(name));
     return maps;
+}
+
+// The date form after the map's name, read as the stand-in reads its option.
+std::optional<kv::DateLocale> DateLocaleOf(std::string_view nameLine) {
+    const std::size_t tab = nameLine.find('\t');
+    if (tab == std::string_view::npos)
+        return kDateLocale;
+    std::string problem;
+    const auto settings =
+        ParseSettings({"--date-format", std::string(nameLine.substr(tab + 1))}, problem);
+    if (!settings)
+        return std::nullopt;
+    return settings->dateLocale;
 }
 
 // Puts a copy of one database in place of another.
@@ -61,7 +80,6 @@ void CopyDatabase(Database& from, Database& to) {
 class Books {
   public:
     explicit Books(const Maps& maps) : books_(":memory:", true), document_(":memory:", true) {
-        kv::SetDateLocale({kv::DateOrder::DayMonthYear, '/'});
         std::string folder =
             (std::filesystem::temp_directory_path() / "standin-import-fuzzer-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr)
@@ -102,9 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t nameEnd = input.find('\n');
     if (nameEnd == std::string_view::npos)
         return -1;
-    const auto map = maps.find(input.substr(0, nameEnd));
-    if (map == maps.end())
+    const std::string_view nameLine = input.substr(0, nameEnd);
+    const auto map = maps.find(nameLine.substr(0, nameLine.find('\t')));
+    const auto dateLocale = DateLocaleOf(nameLine);
+    if (map == maps.end() || !dateLocale)
         return -1;
+    kv::SetDateLocale(*dateLocale);
 
     Database& document = books.Fresh();
     ImportOutcome outcome;

@@ -43,6 +43,12 @@ std::map<std::string, std::string> ImportFiles() {
     };
 }
 
+// Journals in the other date forms, the form after the map's name.
+std::string JournalIn(const std::string& form, const std::string& date) {
+    return "JnlXfer.impo\t" + form + "\n" + kJournalHeader +
+           Rows({JournalCells(date, "11110", "100.00"), JournalCells(date, "41000", "-100.00")});
+}
+
 } // namespace
 
 void WriteMapSeeds(const std::filesystem::path& folder) {
@@ -57,6 +63,8 @@ void WriteImportSeeds(const std::filesystem::path& folder) {
             throw std::runtime_error("no import seed for the shipped map " + name);
     for (const auto& [map, file] : files)
         WriteSeed(folder, map.starts_with(":/") ? map.substr(2) : map, map + "\n" + file);
+    WriteSeed(folder, "JnlXfer-month-first", JournalIn("mm.dd.yyyy", "06.30.2011"));
+    WriteSeed(folder, "JnlXfer-year-first", JournalIn("yyyy-mm-dd", "2011-06-30"));
 }
 
 } // namespace kv::fuzz

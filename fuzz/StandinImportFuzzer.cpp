@@ -6,10 +6,11 @@
 // books its tests start from (BookImports).
 //
 // An import lands whole or not at all: a refused one leaves every table as it
-// was, an accepted one adds the rows it counts to its kind's table, and after
-// it the document still holds (DocumentChecks.h). The rules decide alone: an
-// SQL error means the document refused what they let pass. Anything else
-// aborts, so the fuzzer keeps the input; so does any exception.
+// was; an accepted one adds the rows it counts to its kind's table as the file
+// reads (RowsLanded.h), and after it the document still holds
+// (DocumentChecks.h). The rules decide alone: an SQL error means the document
+// refused what they let pass. Anything else aborts, so the fuzzer keeps the
+// input; so does any exception.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include "DocumentChecks.h"
+#include "RowsLanded.h"
 #include "ShippedMaps.h"
 #include "StepFiles.h"
 #include "korvane_standin/Document.h"
@@ -127,22 +129,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     kv::SetDateLocale(*dateLocale);
 
+    const std::string_view file = input.substr(nameEnd + 1);
     Database& document = books.Fresh();
     ImportOutcome outcome;
     try {
-        outcome = ImportRows(document, map->second, input.substr(nameEnd + 1));
+        outcome = ImportRows(document, map->second, file);
     } catch (const SqlError& error) {
         Fail(std::string("the document refused rows the rules let pass: ") + error.what());
     }
+    const auto kind = static_cast<std::size_t>(map->second.kind - RecordKinds().data());
     std::vector<std::int64_t> expected = books.Counts();
     if (outcome.Accepted())
-        expected[static_cast<std::size_t>(map->second.kind - RecordKinds().data())] +=
-            static_cast<std::int64_t>(outcome.rows);
+        expected[kind] += static_cast<std::int64_t>(outcome.rows);
     if (kv::fuzz::RecordCounts(document) != expected)
         Fail(outcome.Accepted() ? "the document does not hold the rows the import counts"
                                 : "a refused import left rows behind");
-    if (outcome.Accepted())
-        if (const auto violation = kv::fuzz::DocumentViolation(document))
-            Fail("an accepted import broke the document: " + *violation);
+    if (!outcome.Accepted())
+        return 0;
+    if (const auto violation =
+            kv::fuzz::RowsLandedViolation(document, map->second, file, books.Counts()[kind]))
+        Fail("an accepted import did not land as its file reads: " + *violation);
+    if (const auto violation = kv::fuzz::DocumentViolation(document))
+        Fail("an accepted import broke the document: " + *violation);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "RowsLanded.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/Text.h"
@@ -13,18 +14,7 @@ using kv::standin::FieldRule;
 using kv::standin::ImportMap;
 using kv::standin::RecordKind;
 
-std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-std::size_t CellOf(const ColumnRef& column, const std::vector<std::string_view>& header) {
+std::size_t CellOf(const ColumnRef& column, const std::vector<std::string>& header) {
     if (column.position > 0)
         return column.position - 1;
     for (std::size_t i = 0; i < header.size(); ++i)
@@ -39,9 +29,8 @@ struct Expected {
     std::string_view text;
 };
 
-std::vector<Expected> ExpectedFields(const ImportMap& map,
-                                     const std::vector<std::string_view>& header,
-                                     const std::vector<std::string_view>& row) {
+std::vector<Expected> ExpectedFields(const ImportMap& map, const std::vector<std::string>& header,
+                                     const std::vector<std::string>& row) {
     std::vector<Expected> fields(map.kind->fields.size());
     for (const FieldColumn& mapped : map.columns) {
         if (mapped.conditional) {
@@ -94,13 +83,13 @@ std::optional<std::string> RowsLandedViolation(kv::standin::Database& document,
                                                const ImportMap& map, std::string_view data,
                                                std::int64_t storedBefore) {
     const RecordKind& kind = *map.kind;
-    std::vector<std::string_view> lines = SplitAt(data, '\n');
-    for (std::string_view& line : lines)
+    std::vector<std::string> lines = Split(data, "\n");
+    for (std::string& line : lines)
         if (line.ends_with('\r'))
-            line.remove_suffix(1);
-    std::vector<std::string_view> header;
+            line.pop_back();
+    std::vector<std::string> header;
     if (map.hasHeader && !lines.empty())
-        header = SplitAt(lines.front(), '\t');
+        header = Split(lines.front(), "\t");
     std::string columns;
     for (const kv::standin::FieldSpec& field : kind.fields)
         columns += (columns.empty() ? "" : ", ") + field.name;
@@ -114,8 +103,8 @@ std::optional<std::string> RowsLandedViolation(kv::standin::Database& document,
         const std::string where = "line " + std::to_string(index + 1);
         if (!stored.Step())
             return where + " is not in the document";
-        const std::vector<Expected> fields =
-            ExpectedFields(map, header, SplitAt(lines[index], '\t'));
+        const std::vector<std::string> row = Split(lines[index], "\t");
+        const std::vector<Expected> fields = ExpectedFields(map, header, row);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (kind.fields[f].rule == FieldRule::LineValue)
                 continue; // the import works it out

@@ -1,113 +1,40 @@
-// write_fuzz_seeds <folder>: the fuzzer's starting corpus, written by the
-// test-side writer: the sample company and small files with each damage the
-// reader must survive.
-#include "MyobWriter.h"
-#include "SampleCompany.h"
-
-#include <filesystem>
-#include <functional>
+// write_fuzz_seeds <folder>: the starting corpus of every fuzz target, each in
+// the folder named after its target.
+#include <fstream>
 #include <iostream>
-#include <string>
-#include <utility>
-#include <vector>
+#include <stdexcept>
 
-namespace {
+#include "Seeds.h"
 
-using myobw::Field;
-using myobw::FileSpec;
-using myobw::Record;
-using myobw::Table;
+namespace kv::fuzz {
 
-Table SmallTable(const std::string& name, int records) {
-    Table table;
-    table.name = name;
-    table.fields = {Field::Id("Record_ID"), Field::Text("Name", 31), Field::Money("Balance"),
-                    Field::Date("Entered"), Field::Flags("Bits", 2), Field::UInt16("Kind")};
-    for (int i = 1; i <= records; ++i)
-        table.records.push_back(Record{i, "Row " + std::to_string(i), i * 2.5,
-                                       myobw::JulianDay(2010, 1, i), myobw::Bytes{1, 128}, i % 3});
-    table.index.entriesPerBlock = 3;
-    return table;
+void WriteSeed(const std::filesystem::path& folder, const std::string& name,
+               std::string_view bytes) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + (folder / name).string());
 }
 
-FileSpec SmallFile() {
-    FileSpec spec;
-    spec.tables.push_back(SmallTable("chacc", 8));
-    spec.tables.push_back(SmallTable("addr", 4));
-    return spec;
-}
-
-// Each seed: a name and a change to the small file.
-const std::vector<std::pair<std::string, std::function<void(FileSpec&)>>> kDamages = {
-    {"small", [](FileSpec&) {}},
-    {"byte-count", [](FileSpec& s) { s.byteCount = 7; }},
-    {"two-marks", [](FileSpec& s) { s.fafaMarks = 2; }},
-    {"truncated-in-records", [](FileSpec& s) { s.truncateTo = 900; }},
-    {"truncated-in-directory", [](FileSpec& s) { s.truncateTo = 70; }},
-    {"directory-unterminated", [](FileSpec& s) { s.directoryUnterminated = true; }},
-    {"idxdx", [](FileSpec& s) { s.tables[0].directoryIdxName = "idxdx"; }},
-    {"stored-names",
-     [](FileSpec& s) {
-         s.tables[0].storedName = "ch acc.dat";
-         s.tables[1].storedName = "";
-     }},
-    {"duplicate-names", [](FileSpec& s) { s.tables[1].name = "chacc"; }},
-    {"chain-loops", [](FileSpec& s) { s.tables[0].index.loopBackTo = 0; }},
-    {"zero-count-blocks",
-     [](FileSpec& s) {
-         s.tables[0].index.countOverrides[0] = 0;
-         s.tables[0].index.countOverrides[2] = 0;
-     }},
-    {"entry-zero-and-ffff",
-     [](FileSpec& s) {
-         s.tables[0].index.entryOffsets[3] = 0;
-         s.tables[1].index.entryOffsets[1] = 0xFFFF;
-     }},
-    {"entry-past-end", [](FileSpec& s) { s.tables[0].index.entryOffsets[2] = 0xFFFFFFF0u; }},
-    {"record-without-mark", [](FileSpec& s) { s.tables[0].records[4].withoutMark = true; }},
-    {"no-index", [](FileSpec& s) { s.tables[1].index.noIndex = true; }},
-    {"blocks-out-of-order",
-     [](FileSpec& s) {
-         s.tables[0].index.placement = {2, 0, 1};
-     }},
-    {"no-reserved",
-     [](FileSpec& s) { s.tables[0].definitions.kind = myobw::Definitions::Kind::NoReserved; }},
-    {"no-idx-text",
-     [](FileSpec& s) { s.tables[0].definitions.kind = myobw::Definitions::Kind::NoIdxText; }},
-    {"no-declarations",
-     [](FileSpec& s) {
-         s.tables[0].definitions.kind = myobw::Definitions::Kind::NoDeclarationRun;
-     }},
-    {"upper-end-below-start",
-     [](FileSpec& s) {
-         s.tables[0].definitions.upperEnd = myobw::Definitions::UpperEnd::BelowStart;
-     }},
-    {"odd-widths-and-codes",
-     [](FileSpec& s) {
-         s.tables[0].fields[2] = Field{"Balance", 4, myobw::type::kMoney};
-         s.tables[0].fields[4] = Field{"Bits", 2, 999};
-     }},
-    {"extra-declarations",
-     [](FileSpec& s) {
-         s.tables[0].definitions.extraDeclarations = {{4, 51}, {9, 144}};
-     }},
-};
-
-} // namespace
+} // namespace kv::fuzz
 
 int main(int argc, char** argv) {
+    using namespace kv::fuzz;
     if (argc != 2) {
         std::cerr << "usage: write_fuzz_seeds <folder>\n";
         return 2;
     }
     const std::filesystem::path folder = argv[1];
+    const std::pair<const char*, void (*)(const std::filesystem::path&)> targets[] = {
+        {"myob_file_fuzzer", WriteReaderSeeds},
+        {"event_frame_fuzzer", WriteFrameSeeds},
+        {"import_map_fuzzer", WriteMapSeeds},
+        {"standin_import_fuzzer", WriteImportSeeds},
+    };
     try {
-        std::filesystem::create_directories(folder);
-        myobw::WriteFile(sample::SampleCompany(), folder / "sample-company.myo");
-        for (const auto& [name, damage] : kDamages) {
-            FileSpec spec = SmallFile();
-            damage(spec);
-            myobw::WriteFile(spec, folder / (name + ".myo"));
+        for (const auto& [target, write] : targets) {
+            std::filesystem::create_directories(folder / target);
+            write(folder / target);
         }
     } catch (const std::exception& error) {
         std::cerr << "write_fuzz_seeds: " << error.what() << "\n";

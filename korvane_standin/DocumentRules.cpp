@@ -207,6 +207,11 @@ std::optional<std::string> DocumentRules::CheckReference(const FieldSpec& field,
 
 std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, const FieldSpec& field,
                                                     std::string_view cell, StoredValue& value) {
+    // The document compares texts only up to a NUL byte, so the rules could
+    // not compare such a text as the document does.
+    if (cell.find('\0') != std::string_view::npos)
+        return field.name + " " + Quoted(ReplaceAll(cell, std::string_view("\0", 1), "\\0")) +
+               " holds a NUL byte";
     value = std::string(cell);
     switch (field.rule) {
     case FieldRule::Text:

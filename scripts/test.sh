@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the normal build, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer.
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -377,6 +377,29 @@ TEST_F(ImportRules, InvoiceNumbersAreUniquePerTypeAndCard) {
     EXPECT_EQ(Count("invoice"), "3");
 }
 
+TEST_F(ImportRules, NoCellHoldsANulByte) {
+    using namespace std::string_literals;
+    // The document compares texts only up to a NUL byte: these two invoice
+    // numbers would be one there, though the rules read two.
+    EXPECT_EQ(ImportRows(kInvoiceHeader,
+                         {With(kInvoices.row, 4, "77\0a"s), With(kInvoices.row, 4, "77\0b"s)},
+                         kInvoices.map)
+                  .error,
+              kErrImportRejected);
+    EXPECT_EQ(ErrorLog(), (std::vector<std::string>{
+                              "Line 2, column 4 (Ourref): our_ref \"77\\0a\" holds a NUL byte",
+                              "Line 3, column 4 (Ourref): our_ref \"77\\0b\" holds a NUL byte"}));
+    EXPECT_EQ(ImportRows(kJournalHeader,
+                         {JournalCells(kRowDate, "11110", "100.00"),
+                          With(JournalCells(kRowDate, "41000", "-100.00"), 2, "June\0"s)},
+                         kJournal.map)
+                  .error,
+              kErrImportRejected);
+    EXPECT_EQ(ErrorLog().at(0), "Line 3, column 2 (desc): memo \"June\\0\" holds a NUL byte");
+    EXPECT_EQ(Count("invoice"), "0");
+    EXPECT_EQ(Count("journal_line"), "0");
+}
+
 TEST_F(ImportRules, ABuildComponentIsAnotherProductInAPositiveQuantityOnce) {
     // Codes differing only in an accented letter's case are two products.
     ASSERT_EQ(ImportRows(kItemHeader, {ItemCells("CAF\xC3\x89", ""), ItemCells("caf\xC3\xA9", "")},

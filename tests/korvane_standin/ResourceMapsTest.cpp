@@ -96,7 +96,7 @@ TEST_F(ResourceMaps, StockAdjXferPutsTheThirdCellIntoTheAccountOfItsRole) {
 
     // Without a bought item the StockAdj text has no cost account.
     ASSERT_EQ(MakeDocument(document_).error, 0);
-    ASSERT_EQ(ImportFile(Chart(), ":/Account").error, 0);
+    ASSERT_EQ(ImportFile(BooksChart(), ":/Account").error, 0);
     ASSERT_EQ(ImportText("StockAdj\t\t11300", "StockAdjXfer.impo").error, 0);
     EXPECT_EQ(FirstRow(std::string(columns) + "'StockAdj'"),
               (std::vector<std::string>{"StockAdj", "StockAdj", "", "NULL", "11300"}));

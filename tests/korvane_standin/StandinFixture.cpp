@@ -8,13 +8,6 @@ namespace kv::standin::test {
 
 using namespace korvane;
 
-std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
-                     const std::string& taxCode, const std::string& pl,
-                     const std::string& isHeader) {
-    return code + "\t" + name + "\t" + type + "\t\t" + taxCode + "\t\t" + pl + "\t\t\t\t\t\t\t\t" +
-           isHeader + "\n";
-}
-
 EventRequest Request(EventCode code, std::vector<EventParam> params) {
     return {code.eventClass, code.eventID, kKorvaneSignature, std::move(params)};
 }
@@ -129,16 +122,6 @@ std::vector<std::string> StandinTest::ErrorLog() {
     return lines;
 }
 
-std::string BooksTest::Chart() {
-    return std::string(kChartHeader) + ChartRow("10000", "Assets", "CA", "", "", "1") +
-           ChartRow("11110", "Cheque Account", "BK", "*") +
-           ChartRow("11200", "Trade Debtors", "CA", "E") +
-           ChartRow("11300", "Inventory", "CA", "E") +
-           ChartRow("21200", "Trade Creditors", "CL", "E") +
-           ChartRow("41000", "Sales", "IN", "G", "PL") +
-           ChartRow("51000", "Purchases", "CS", "G", "PL");
-}
-
 void BooksTest::MakeBooks() {
     ASSERT_EQ(MakeDocument(document_).error, 0);
     for (const char* name : {"JnlXfer", "cardXfer", "itemXfer", "StockAdjXfer", "InvoiceXfer",
@@ -149,15 +132,9 @@ void BooksTest::MakeBooks() {
     const auto accepted = [&](const EventReply& reply) {
         ASSERT_EQ(reply.error, 0) << ::testing::PrintToString(ErrorLog());
     };
-    accepted(ImportFile(Chart(), ":/Account"));
-    accepted(ImportRows(kCardHeader,
-                        {CardCells("ACM000", "Acme", "2", "0"),
-                         CardCells("SUP000", "Supplies Ltd", "0", "2", "NZD")},
-                        "cardXfer.impo"));
-    accepted(ImportRows(kItemHeader, {ItemCells("WIDGET", "SUP000"), ItemCells("BOLT", "")},
-                        "itemXfer.impo"));
-    accepted(ImportText("StockAdj\t51000\t11300", "StockAdjXfer.impo"));
-    accepted(ImportText("Misc\t51000\t41000", "StockAdjXfer.impo"));
+    for (const BookImport& book : BookImports())
+        accepted(book.oneLineText ? ImportText(book.data, book.map)
+                                  : ImportFile(book.data, book.map));
 }
 
 EventReply BooksTest::ImportRows(const std::string& header, const std::vector<Cells>& rows,

@@ -16,16 +16,6 @@
 
 namespace kv::standin::test {
 
-// The header line of the chart of accounts file.
-inline constexpr const char* kChartHeader =
-    "acctCode\tname\ttype\tdeptgroup\ttaxcode\tcat\tPL\tAcctsCode\tcat2\tcat3\tcat4\t"
-    "bankacctnum\tcolour\tcomments\tisheader(0/1)\n";
-
-// One line of the chart of accounts file.
-std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
-                     const std::string& taxCode, const std::string& pl = "",
-                     const std::string& isHeader = "0");
-
 EventRequest Request(korvane::EventCode code, std::vector<EventParam> params = {});
 EventParam TextParam(const char* keyword, std::string text);
 EventParam FileParam(const char* keyword, std::string path);
@@ -61,18 +51,12 @@ class StandinTest : public ::testing::Test {
     std::filesystem::path plugins_;  // Korvane Custom Plug-Ins
 };
 
-// A document that holds the books the step files refer to, every shipped map
-// in its Import Maps folder:
-//   accounts  10000 (a header), 11110 (bank), 11200, 11300, 21200, 41000, 51000,
-//             and PL, SETUP, GSTPAID, GSTREC; tax codes G and E
-//   cards     ACM000 (customer), SUP000 (supplier)
-//   products  WIDGET and BOLT (item rows), StockAdj and Misc (one-line texts)
+// A document that holds the books the step files refer to (BookImports), every
+// shipped map in its Import Maps folder.
 class BooksTest : public StandinTest {
   protected:
     explicit BooksTest(kv::test::StandinOptions options = {}) : StandinTest(std::move(options)) {}
     void SetUp() override { MakeBooks(); }
-    // The chart of accounts file of these books.
-    static std::string Chart();
     // Makes the document anew with the books above.
     void MakeBooks();
     // Imports the header (when not empty) and the rows with the map.

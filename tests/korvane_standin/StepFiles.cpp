@@ -101,4 +101,34 @@ Cells OrderCells(const std::string& type, const std::string& product, const std:
             product, account,  "12.50",  "5",  "Blue widgets", "6.00",      "12.50"};
 }
 
+std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
+                     const std::string& taxCode, const std::string& pl,
+                     const std::string& isHeader) {
+    return code + "\t" + name + "\t" + type + "\t\t" + taxCode + "\t\t" + pl + "\t\t\t\t\t\t\t\t" +
+           isHeader + "\n";
+}
+
+std::string BooksChart() {
+    return std::string(kChartHeader) + ChartRow("10000", "Assets", "CA", "", "", "1") +
+           ChartRow("11110", "Cheque Account", "BK", "*") +
+           ChartRow("11200", "Trade Debtors", "CA", "E") +
+           ChartRow("11300", "Inventory", "CA", "E") +
+           ChartRow("21200", "Trade Creditors", "CL", "E") +
+           ChartRow("41000", "Sales", "IN", "G", "PL") +
+           ChartRow("51000", "Purchases", "CS", "G", "PL");
+}
+
+std::vector<BookImport> BookImports() {
+    return {{":/Account", BooksChart(), false},
+            {"cardXfer.impo",
+             kCardHeader + Line(CardCells("ACM000", "Acme", "2", "0")) +
+                 Line(CardCells("SUP000", "Supplies Ltd", "0", "2", "NZD")),
+             false},
+            {"itemXfer.impo",
+             kItemHeader + Line(ItemCells("WIDGET", "SUP000")) + Line(ItemCells("BOLT", "")),
+             false},
+            {"StockAdjXfer.impo", "StockAdj\t51000\t11300", true},
+            {"StockAdjXfer.impo", "Misc\t51000\t41000", true}};
+}
+
 } // namespace kv::standin::test

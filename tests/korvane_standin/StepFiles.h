@@ -61,4 +61,29 @@ Cells OrderCells(const std::string& type, const std::string& product, const std:
 // The date every row above carries, in the tests' short date form.
 inline constexpr const char* kRowDate = "30/06/2011";
 
+// The header line of the chart of accounts file.
+inline constexpr const char* kChartHeader =
+    "acctCode\tname\ttype\tdeptgroup\ttaxcode\tcat\tPL\tAcctsCode\tcat2\tcat3\tcat4\t"
+    "bankacctnum\tcolour\tcomments\tisheader(0/1)\n";
+
+// One line of the chart of accounts file.
+std::string ChartRow(const std::string& code, const std::string& name, const std::string& type,
+                     const std::string& taxCode, const std::string& pl = "",
+                     const std::string& isHeader = "0");
+
+// The books the stand-in's tests and its import fuzzer start from, in a
+// document made with the stand-in's own tax codes (G, E) and control accounts
+// (PL, SETUP, GSTPAID, GSTREC):
+//   accounts  10000 (a header), 11110 (bank), 11200, 11300, 21200, 41000, 51000
+//   cards     ACM000 (customer), SUP000 (supplier)
+//   products  WIDGET and BOLT (item rows), StockAdj and Misc (one-line texts)
+std::string BooksChart();
+// The imports that make them, in order.
+struct BookImport {
+    std::string map;
+    std::string data;
+    bool oneLineText; // the request carries the data itself, not a file
+};
+std::vector<BookImport> BookImports();
+
 } // namespace kv::standin::test

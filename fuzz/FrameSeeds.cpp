@@ -1,5 +1,6 @@
-// The frame decoders' seeds: the body of each request the program sends, as
-// its bridge builds them, and of typical replies.
+// The frame fuzzers' seeds: the body of each request the program sends, as its
+// bridge builds them, and of typical replies; for the frame readers, the same
+// bodies as frames on a stream.
 #include "Seeds.h"
 #include "platform/EventFrame.h"
 #include "platform/KorvaneRequests.h"
@@ -21,9 +22,8 @@ EventParam File(const char* keyword, std::string path) {
     return {keyword, {EventItem::File(std::move(path))}};
 }
 
-} // namespace
-
-void WriteFrameSeeds(const std::filesystem::path& folder) {
+// The body of each request the program sends and of typical replies, by name.
+std::vector<std::pair<std::string, std::string>> FrameBodies() {
     const std::pair<const char*, EventRequest> requests[] = {
         {"eval-version", Request(kEvaluate, {Text(kDirectObject, "version")})},
         {"eval-lookup",
@@ -49,8 +49,9 @@ void WriteFrameSeeds(const std::filesystem::path& folder) {
         {"locale", Request(kGetLocale)},
         {"quit", Request(kQuit)},
     };
+    std::vector<std::pair<std::string, std::string>> bodies;
     for (const auto& [name, request] : requests)
-        WriteSeed(folder, std::string("request-") + name, EncodeRequest(request));
+        bodies.emplace_back(std::string("request-") + name, EncodeRequest(request));
 
     const std::pair<const char*, EventReply> replies[] = {
         {"answer", {"8.0.1", 0, ""}},
@@ -58,7 +59,31 @@ void WriteFrameSeeds(const std::filesystem::path& folder) {
         {"timed-out", {"", kEventTimedOut, "The request timed out"}},
     };
     for (const auto& [name, reply] : replies)
-        WriteSeed(folder, std::string("reply-") + name, EncodeReply(reply));
+        bodies.emplace_back(std::string("reply-") + name, EncodeReply(reply));
+    return bodies;
+}
+
+// The body with its length prefix in front.
+std::string Framed(std::string_view body) {
+    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
+    return std::string(prefix.data(), prefix.size()).append(body);
+}
+
+} // namespace
+
+void WriteFrameSeeds(const std::filesystem::path& folder) {
+    for (const auto& [name, body] : FrameBodies())
+        WriteSeed(folder, name, body);
+}
+
+void WriteFrameStreamSeeds(const std::filesystem::path& folder) {
+    // The first byte seeds the sizes of the pieces the stream arrives in.
+    std::string everyFrame = "\x01";
+    for (const auto& [name, body] : FrameBodies()) {
+        WriteSeed(folder, name, "\x2a" + Framed(body));
+        everyFrame += Framed(body);
+    }
+    WriteSeed(folder, "every-frame", everyFrame);
 }
 
 } // namespace kv::fuzz

@@ -13,6 +13,8 @@ namespace kv::fuzz {
 void WriteReaderSeeds(const std::filesystem::path& folder);
 // Frame bodies of the requests the program sends and of the stand-in's replies.
 void WriteFrameSeeds(const std::filesystem::path& folder);
+// The same as frames on a stream, one by one and all in a row.
+void WriteFrameStreamSeeds(const std::filesystem::path& folder);
 // The shipped maps.
 void WriteMapSeeds(const std::filesystem::path& folder);
 // For each map, a file the steps write that the books accept.

@@ -26,9 +26,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const std::pair<const char*, void (*)(const std::filesystem::path&)> targets[] = {
-        {"myob_file_fuzzer", WriteReaderSeeds},
-        {"event_frame_fuzzer", WriteFrameSeeds},
-        {"import_map_fuzzer", WriteMapSeeds},
+        {"myob_file_fuzzer", WriteReaderSeeds},         {"event_frame_fuzzer", WriteFrameSeeds},
+        {"frame_stream_fuzzer", WriteFrameStreamSeeds}, {"import_map_fuzzer", WriteMapSeeds},
         {"standin_import_fuzzer", WriteImportSeeds},
     };
     try {

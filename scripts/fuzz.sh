@@ -17,12 +17,14 @@ jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 declare -A max_len=(
   [myob_file_fuzzer]=65536
   [event_frame_fuzzer]=4096
+  [frame_stream_fuzzer]=4096
   [import_map_fuzzer]=4096
   [standin_import_fuzzer]=16384
 )
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(myob_file_fuzzer event_frame_fuzzer import_map_fuzzer standin_import_fuzzer)
+  targets=(myob_file_fuzzer event_frame_fuzzer frame_stream_fuzzer import_map_fuzzer
+    standin_import_fuzzer)
 fi
 for target in "${targets[@]}"; do
   [ -n "${max_len[$target]:-}" ] || { echo "fuzz.sh: no fuzz target $target" >&2; exit 2; }

@@ -18,6 +18,7 @@
 #include "platform/EventListener.h"
 #include "platform/IncomingFrame.h"
 #include "platform/SocketTransport.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -34,19 +35,11 @@ const EventRequest kQuit{"aevt", "quit", "KRVN", {}};
 
 class EventListenerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kvlisten-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        socketPath_ = (folder_ / "KRVN.sock").string();
-    }
     void TearDown() override {
         if (server_.joinable()) {
             SocketTransport(socketPath_, 10s).Send(kQuit, ReplyWait::Limited);
             server_.join();
         }
-        std::filesystem::remove_all(folder_);
     }
     // Serves on a thread: each request is answered with its expression (noted
     // in the order handled), a damaged frame with error 1 and the problem as
@@ -85,8 +78,9 @@ class EventListenerTest : public ::testing::Test {
         return reply ? reply->directObject : "(no reply)";
     }
 
-    std::filesystem::path folder_;
-    std::string socketPath_;
+    test::SocketFolder socketFolder_;
+    std::filesystem::path folder_ = socketFolder_.Path();
+    std::string socketPath_ = (folder_ / "KRVN.sock").string();
     std::unique_ptr<EventListener> listener_;
     std::thread server_;
     std::mutex mutex_;
@@ -247,8 +241,10 @@ TEST_F(EventListenerTest, ListenerRefusesAPathInUseAndReplacesAStaleOne) {
     EXPECT_NO_THROW(EventListener again(socketPath_));
 }
 
-TEST_F(EventListenerTest, ListenerRefusesAFolderOthersMayWriteTo) {
-    std::filesystem::create_directories(folder_);
+TEST_F(EventListenerTest, ListenerMakesAPrivateFolderAndRefusesOneOthersMayWriteTo) {
+    std::filesystem::remove_all(folder_);
+    { EventListener listener(socketPath_); }
+    EXPECT_EQ(std::filesystem::status(folder_).permissions(), std::filesystem::perms::owner_all);
     std::filesystem::permissions(folder_, std::filesystem::perms::all);
     EXPECT_THROW(EventListener listener(socketPath_), std::runtime_error);
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);

@@ -19,6 +19,7 @@
 #include "platform/EventFrame.h"
 #include "platform/ListeningSocket.h"
 #include "platform/SocketTransport.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv {
 namespace {
@@ -111,17 +112,7 @@ TestKorvane::Serving AnswerOnce(EventReply reply, EventRequest* received = nullp
 
 class SocketTransportTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kvsock-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        socketPath_ = (folder_ / "KRVN.sock").string();
-    }
-    void TearDown() override {
-        korvane_.reset();
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { korvane_.reset(); }
     void StartKorvane(TestKorvane::Serving serving) {
         korvane_ = std::make_unique<TestKorvane>(socketPath_, std::move(serving));
     }
@@ -152,8 +143,8 @@ class SocketTransportTest : public ::testing::Test {
         return received_;
     }
 
-    std::filesystem::path folder_;
-    std::string socketPath_;
+    test::SocketFolder socketFolder_;
+    std::string socketPath_ = (socketFolder_.Path() / "KRVN.sock").string();
     std::unique_ptr<TestKorvane> korvane_;
     std::mutex mutex_;
     std::vector<std::string> received_;

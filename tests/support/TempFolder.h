@@ -1,10 +1,13 @@
 #pragma once
-// A fresh folder for one test, removed afterwards, and a whole-file reader.
+// A fresh folder for one test, removed afterwards, a short private one for a
+// socket, and a whole-file reader.
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <stdlib.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -40,6 +43,29 @@ class TempFolder {
 
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A private folder with a short name, removed afterwards: a socket's path must
+// stay under 108 bytes, which a folder named after the test may not.
+class SocketFolder {
+  public:
+    SocketFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvsock-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder for a socket");
+        path_ = pattern;
+    }
+    ~SocketFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    SocketFolder(const SocketFolder&) = delete;
+    SocketFolder& operator=(const SocketFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
 
   private:
     std::filesystem::path path_;

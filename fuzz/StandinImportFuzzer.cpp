@@ -81,14 +81,19 @@ void CopyDatabase(Database& from, Database& to) {
 // imports into a fresh copy.
 class Books {
   public:
-    explicit Books(const Maps& maps) : books_(":memory:", true), document_(":memory:", true) {
+    // Nothing else opens these documents: no lock to wait for.
+    static constexpr BusyTimeout kNoWait{0};
+
+    explicit Books(const Maps& maps)
+        : books_(":memory:", true, kNoWait), document_(":memory:", true, kNoWait) {
         std::string folder =
             (std::filesystem::temp_directory_path() / "standin-import-fuzzer-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr)
             Fail("cannot make a folder for the document");
         {
-            const auto made = Document::Create(std::filesystem::path(folder) / "Books.korvane",
-                                               StandinSettings{}.seed, "30/06/2009", "31/07/2011");
+            const auto made =
+                Document::Create(std::filesystem::path(folder) / "Books.korvane",
+                                 StandinSettings{}.seed, "30/06/2009", "31/07/2011", kNoWait);
             for (const kv::standin::test::BookImport& book : kv::standin::test::BookImports()) {
                 const ImportOutcome outcome =
                     ImportRows(made->Data(), maps.find(book.map)->second, book.data);

@@ -71,26 +71,23 @@ std::optional<StandinSettings> ParseSettings(const std::vector<std::string>& arg
             settings.requestLog = value;
         } else if (option == "--fail-import") {
             settings.failingMaps.push_back(value);
-        } else if (option == "--idle-limit") {
-            const auto limit = Milliseconds(value, 1);
-            if (!limit) {
-                problem = "--idle-limit needs milliseconds from 1 to 600000: " + value;
+        } else if (option == "--idle-limit" || option == "--busy-timeout") {
+            // A connection closed at once could never be served; a request may fail at once.
+            const bool idle = option == "--idle-limit";
+            const long long lowest = idle ? 1 : 0;
+            const auto milliseconds = Milliseconds(value, lowest);
+            if (!milliseconds) {
+                problem = option + " needs milliseconds from " + std::to_string(lowest) +
+                          " to 600000: " + value;
                 return std::nullopt;
             }
-            settings.idleLimit = *limit;
+            (idle ? settings.idleLimit : settings.busyTimeout) = *milliseconds;
         } else if (option == "--date-format") {
             settings.dateLocale = DateLocaleOf(value);
             if (!settings.dateLocale) {
                 problem = "--date-format needs a form such as dd/mm/yyyy: " + value;
                 return std::nullopt;
             }
-        } else if (option == "--busy-timeout") {
-            const auto timeout = Milliseconds(value, 0);
-            if (!timeout) {
-                problem = "--busy-timeout needs milliseconds from 0 to 600000: " + value;
-                return std::nullopt;
-            }
-            settings.busyTimeout = *timeout;
         } else {
             problem = "unknown option: " + option;
             return std::nullopt;

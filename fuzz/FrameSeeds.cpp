@@ -63,12 +63,6 @@ std::vector<std::pair<std::string, std::string>> FrameBodies() {
     return bodies;
 }
 
-// The body with its length prefix in front.
-std::string Framed(std::string_view body) {
-    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
-    return std::string(prefix.data(), prefix.size()).append(body);
-}
-
 } // namespace
 
 void WriteFrameSeeds(const std::filesystem::path& folder) {

@@ -253,6 +253,15 @@ std::array<char, kFrameLengthSize> EncodeFrameLength(std::uint32_t length) {
             static_cast<char>(length >> 8), static_cast<char>(length)};
 }
 
+std::string Framed(std::string_view body) {
+    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
+    std::string frame;
+    frame.reserve(kFrameLengthSize + body.size());
+    frame.append(prefix.data(), prefix.size());
+    frame.append(body);
+    return frame;
+}
+
 std::uint32_t DecodeFrameLength(const char* prefix) {
     std::uint32_t length = 0;
     for (std::size_t i = 0; i < kFrameLengthSize; ++i)
@@ -276,11 +285,7 @@ FrameRead ReadFrame(int socket, std::string& body,
 bool WriteFrame(int socket, std::string_view body) {
     if (body.size() > kMaxFrameBody)
         return false;
-    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
-    std::string frame;
-    frame.reserve(kFrameLengthSize + body.size());
-    frame.append(prefix.data(), prefix.size());
-    frame.append(body);
+    const std::string frame = Framed(body);
     std::size_t done = 0;
     while (done < frame.size()) {
         const ssize_t sent = ::send(socket, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);

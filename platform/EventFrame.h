@@ -35,6 +35,8 @@ constexpr std::size_t kMaxFrameBody = 64u * 1024u * 1024u;
 constexpr std::size_t kFrameLengthSize = 4;
 std::array<char, kFrameLengthSize> EncodeFrameLength(std::uint32_t length);
 std::uint32_t DecodeFrameLength(const char* prefix);
+// The body with its length prefix in front, as it goes over the socket.
+std::string Framed(std::string_view body);
 
 std::string EncodeRequest(const EventRequest& request);
 EventRequest DecodeRequest(std::string_view body); // throws FrameError

@@ -85,10 +85,7 @@ void EventListener::Reply(std::uint64_t id, const EventReply& reply) {
     if (found == connections_.end() || found->second.state != State::Handling)
         return;
     Connection& connection = found->second;
-    const std::string body = EncodeReply(reply);
-    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
-    connection.out.assign(prefix.data(), prefix.size());
-    connection.out.append(body);
+    connection.out = Framed(EncodeReply(reply));
     connection.sent = 0;
     connection.state = State::Writing;
     connection.deadline = Clock::now() + limits_.idle;

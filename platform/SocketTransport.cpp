@@ -82,10 +82,7 @@ EventReply SocketTransport::Send(const EventRequest& request, ReplyWait wait) {
         const std::string body = EncodeRequest(request);
         if (body.size() > kMaxFrameBody)
             return SendFailed();
-        const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
-        frame.reserve(prefix.size() + body.size());
-        frame.append(prefix.data(), prefix.size());
-        frame.append(body);
+        frame = Framed(body);
     } catch (const FrameError& error) {
         return AutomationError(kEventMalformed, error.what());
     }

@@ -20,7 +20,6 @@ namespace kv::standin::test {
 namespace {
 
 using namespace std::chrono_literals;
-using kv::test::Framed;
 using kv::test::RawClient;
 using kv::test::StandinOptions;
 using kv::test::StandinProcess;

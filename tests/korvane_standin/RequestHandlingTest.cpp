@@ -3,39 +3,15 @@
 
 #include "StandinFixture.h"
 
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <optional>
 
+#include "RawClient.h"
 #include "platform/EventFrame.h"
 
 namespace kv::standin::test {
 namespace {
 
 using namespace korvane;
-
-// Sends raw bytes as one connection and reads what comes back.
-FrameRead SendRaw(const std::string& socketPath, const std::string& bytes, std::string& reply) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
-    const FrameRead result =
-        ReadFrame(fd, reply, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-    ::close(fd);
-    return result;
-}
-
-std::string Framed(const std::string& body) {
-    const auto length = static_cast<std::uint32_t>(body.size());
-    std::string frame = {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
-                         static_cast<char>(length >> 8), static_cast<char>(length)};
-    return frame + body;
-}
 
 class RequestHandling : public StandinTest {};
 
@@ -46,11 +22,12 @@ TEST_F(RequestHandling, ADamagedFrameGetsAnErrorReplyAndServingGoesOn) {
         std::string("\xFF\xFF\xFF\xFF", 4), // a length far above the limit
     };
     for (const std::string& bytes : damaged) {
-        std::string body;
-        ASSERT_EQ(SendRaw(standin_->SocketPath(), bytes, body), FrameRead::Complete);
-        const EventReply reply = DecodeReply(body);
-        EXPECT_EQ(reply.error, kErrBadParameters);
-        EXPECT_EQ(reply.directObject, "");
+        kv::test::RawClient client(standin_->SocketPath());
+        ASSERT_TRUE(client.Send(bytes));
+        const std::optional<EventReply> reply = client.Reply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->error, kErrBadParameters);
+        EXPECT_EQ(reply->directObject, "");
     }
     EXPECT_EQ(Eval("version").error, 0);
     const auto log = standin_->RequestLog();

@@ -193,7 +193,7 @@ class QuietPeers {
 };
 
 const std::string kVersionFrame =
-    kv::test::Framed(EncodeRequest(Request(kEvaluate, {TextParam(kDirectObject, "version")})));
+    Framed(EncodeRequest(Request(kEvaluate, {TextParam(kDirectObject, "version")})));
 const std::string kInsideTheLength = kVersionFrame.substr(0, 2);
 const std::string kHalfAFrame = kVersionFrame.substr(0, kVersionFrame.size() / 2);
 

@@ -24,7 +24,6 @@ namespace kv {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Framed;
 using test::RawClient;
 
 EventRequest Eval(const std::string& expression) {

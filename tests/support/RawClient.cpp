@@ -11,11 +11,6 @@
 
 namespace kv::test {
 
-std::string Framed(std::string_view body) {
-    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(body.size()));
-    return std::string(prefix.data(), prefix.size()) + std::string(body);
-}
-
 RawClient::RawClient(const std::string& socketPath)
     : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
     sockaddr_un address{};

@@ -11,9 +11,6 @@
 
 namespace kv::test {
 
-// The body with its length prefix in front.
-std::string Framed(std::string_view body);
-
 class RawClient {
   public:
     // Connects without waiting: when the listener's queue of pending

@@ -7,6 +7,12 @@
 namespace kv::standin {
 namespace {
 
+// Another program held the file locked for longer than the busy timeout.
+bool IsBusy(int code) {
+    const int primary = code & 0xFF; // without the extended code's detail
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // The errno behind a failed read or write. SQLite keeps the one of the
 // document's own file, which later calls cannot overwrite as they can the
 // process's errno that sqlite3_system_errno reports.
@@ -54,14 +60,13 @@ std::string InputOutputFault(int systemError) {
 // What kept the file from being read or written, told by SQLite's extended
 // result code and the errno behind it; empty when the file was not at fault.
 std::string FileFault(int code, int systemError) {
-    const int primary = code & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    if (IsBusy(code))
         return "another program keeps it locked";
     if (code == SQLITE_READONLY_DBMOVED)
         return "its file was deleted or replaced while it was open";
     if (code == SQLITE_READONLY_DIRECTORY)
         return "its folder is read-only";
-    switch (primary) {
+    switch (code & 0xFF) {
     case SQLITE_FULL:
         return "the disk is full";
     case SQLITE_READONLY:
@@ -84,8 +89,7 @@ std::string FileFault(int code, int systemError) {
 } // namespace
 
 bool SqlError::Busy() const {
-    const int primary = code_ & 0xFF; // without the extended code's detail
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return IsBusy(code_);
 }
 
 std::string SqlError::Explained() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/NoCase.h"
 #include "korvane_standin/RecordKinds.h"
 #include "platform/KorvaneRequests.h"
@@ -59,32 +60,38 @@ std::unique_ptr<Document> Document::Create(const std::filesystem::path& path,
     std::error_code error;
     if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
         throw DocumentError("no folder for a document at " + path.string());
-    if (std::filesystem::exists(path, error)) {
+    if (std::filesystem::exists(path, error))
         if (const auto why = WhyNotADocument(path, busyTimeout))
             throw DocumentError("a file that is not a Korvane document is at " + path.string() +
                                 " (" + *why + ")");
-        std::filesystem::remove(path, error);
-        if (error)
-            throw DocumentError("cannot replace " + path.string());
-    }
-    std::unique_ptr<Document> document(new Document(path, true, busyTimeout));
-    Database& db = document->db_;
-    db.Execute(DocumentSchema().c_str());
-    Transaction transaction(db);
-    Statement info(db.Handle(), "INSERT INTO document_info (key, value) VALUES (?1, ?2)");
+    // Made under a temporary name and put in place whole: a making that fails
+    // leaves nothing behind, and the document it would replace stays as it was.
+    FileBeingMade file(path);
+    Document(file.TemporaryPath(), true, busyTimeout).Fill(seed, balanceDate, currentPeriod);
+    file.PutInPlace();
+    return std::unique_ptr<Document>(new Document(path, false, busyTimeout));
+}
+
+void Document::Fill(const DocumentSeed& seed, const std::string& balanceDate,
+                    const std::string& currentPeriod) {
+    // No other program knows the file yet, and it is removed whole when the
+    // making fails: a journal beside it would only be one more file to leave behind.
+    db_.Execute("PRAGMA journal_mode = MEMORY");
+    db_.Execute(DocumentSchema().c_str());
+    Transaction transaction(db_);
+    Statement info(db_.Handle(), "INSERT INTO document_info (key, value) VALUES (?1, ?2)");
     const std::pair<std::string_view, std::string_view> facts[] = {
         {kFormatKey, kFormat}, {"balance_date", balanceDate}, {"current_period", currentPeriod}};
     for (const auto& [key, value] : facts)
         info.Bind(1, key).Bind(2, value).Run();
-    Statement taxCode(db.Handle(), "INSERT INTO tax_code (code) VALUES (?1)");
+    Statement taxCode(db_.Handle(), "INSERT INTO tax_code (code) VALUES (?1)");
     for (const std::string& code : seed.taxCodes)
         taxCode.Bind(1, code).Run();
-    Statement account(db.Handle(),
+    Statement account(db_.Handle(),
                       "INSERT INTO account (code, name, is_header) VALUES (?1, ?1, '0')");
     for (const std::string& code : seed.controlAccounts)
         account.Bind(1, code).Run();
     transaction.Commit();
-    return document;
 }
 
 std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,

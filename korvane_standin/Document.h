@@ -35,7 +35,8 @@ using BusyTimeout = std::chrono::milliseconds;
 class Document {
   public:
     // Makes a new document at path, replacing a stand-in document there; any
-    // other file there is left alone and the making fails (DocumentError).
+    // other file there is left alone and the making fails (DocumentError). A
+    // making that fails (SqlError, FileError) leaves the folder as it was.
     static std::unique_ptr<Document> Create(const std::filesystem::path& path,
                                             const DocumentSeed& seed,
                                             const std::string& balanceDate,
@@ -65,6 +66,9 @@ class Document {
 
   private:
     Document(std::filesystem::path path, bool create, BusyTimeout busyTimeout);
+    // Writes the tables and the facts of a new document into this empty one.
+    void Fill(const DocumentSeed& seed, const std::string& balanceDate,
+              const std::string& currentPeriod);
     // Why the file is not a stand-in document: no format row, or a table or
     // column missing that the stand-in uses; nothing when it is one. A file that
     // another program keeps locked cannot be told: an SqlError.

@@ -1,21 +1,100 @@
 #include "korvane_standin/Sqlite.h"
 
+#include <cerrno>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace kv::standin {
 namespace {
 
+// Another program held the file locked for longer than the busy timeout.
+bool IsBusy(int code) {
+    const int primary = code & 0xFF; // without the extended code's detail
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The errno behind a failed read or write. SQLite keeps the one of the
+// document's own file, which later calls cannot overwrite as they can the
+// process's errno that sqlite3_system_errno reports.
+int SystemError(sqlite3* db, int code) {
+    int fileError = 0;
+    if ((code & 0xFF) == SQLITE_IOERR &&
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &fileError) == SQLITE_OK &&
+        fileError != 0)
+        return fileError;
+    return sqlite3_system_errno(db);
+}
+
+// The error SQLite met last on this connection, with the errno behind it.
+SqlError LastError(sqlite3* db, const std::string& what) {
+    const int code = sqlite3_extended_errcode(db);
+    return SqlError(what + ": " + sqlite3_errmsg(db), code, SystemError(db, code));
+}
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     if (db == nullptr)
         throw SqlError(what + ": no database", SQLITE_MISUSE);
-    throw SqlError(what + ": " + sqlite3_errmsg(db), sqlite3_errcode(db));
+    throw LastError(db, what);
+}
+
+// A failed read or write of the file, told by the errno behind it.
+std::string InputOutputFault(int systemError) {
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EFBIG:
+        return "the disk is full or the file is at its size limit";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return "its file is read-only";
+    case 0:
+        return "its file could not be read or written";
+    default:
+        return "its file could not be read or written (" +
+               std::system_category().message(systemError) + ")";
+    }
+}
+
+// What kept the file from being read or written, told by SQLite's extended
+// result code and the errno behind it; empty when the file was not at fault.
+std::string FileFault(int code, int systemError) {
+    if (IsBusy(code))
+        return "another program keeps it locked";
+    if (code == SQLITE_READONLY_DBMOVED)
+        return "its file was deleted or replaced while it was open";
+    if (code == SQLITE_READONLY_DIRECTORY)
+        return "its folder is read-only";
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "its file is read-only";
+    case SQLITE_CANTOPEN: // while writing: the journal beside the document could not be made
+        if (systemError == EMFILE || systemError == ENFILE)
+            return "too many files are open";
+        return "its folder is read-only or full";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "its file is damaged";
+    case SQLITE_IOERR:
+        return InputOutputFault(systemError);
+    default:
+        return {};
+    }
 }
 
 } // namespace
 
 bool SqlError::Busy() const {
-    const int primary = code_ & 0xFF; // without the extended code's detail
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return IsBusy(code_);
+}
+
+std::string SqlError::Explained() const {
+    const std::string fault = FileFault(code_, systemError_);
+    return fault.empty() ? what() : fault + " (" + what() + ")";
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -66,7 +145,7 @@ bool Statement::Step() {
         return true;
     if (result == SQLITE_DONE)
         return false;
-    const SqlError error("step: " + std::string(sqlite3_errmsg(db_)), sqlite3_errcode(db_));
+    const SqlError error = LastError(db_, "step");
     sqlite3_reset(statement_); // ready for the next request, which may find the document free
     throw error;
 }
@@ -117,6 +196,9 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
         throw SqlError("open " + path + ": " + reason, result);
     }
     sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+    // Tells a document deleted or replaced while open, or a read-only folder,
+    // from other read-only faults.
+    sqlite3_extended_result_codes(db_, 1);
 }
 
 Database::~Database() {
@@ -129,7 +211,7 @@ void Database::Execute(const char* sql) {
     if (result != SQLITE_OK) {
         const std::string reason = message != nullptr ? message : "unknown";
         sqlite3_free(message);
-        throw SqlError(reason, result);
+        throw SqlError(reason, result, SystemError(db_, result));
     }
 }
 

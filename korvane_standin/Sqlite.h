@@ -16,12 +16,20 @@ namespace kv::standin {
 
 class SqlError : public std::runtime_error {
   public:
-    SqlError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    // code: SQLite's extended result code; systemError: the errno of the file
+    // call that failed, 0 when none did.
+    SqlError(const std::string& what, int code, int systemError = 0)
+        : std::runtime_error(what), code_(code), systemError_(systemError) {}
     // Another program held the document locked for longer than the busy timeout.
     bool Busy() const;
+    // Why it failed, for a person: what kept the file from being read or
+    // written when that was the cause (locked, the disk full, read-only,
+    // deleted or replaced while open, damaged), then SQLite's own words.
+    std::string Explained() const;
 
   private:
-    int code_; // SQLite's result code
+    int code_;
+    int systemError_;
 };
 
 class Statement {

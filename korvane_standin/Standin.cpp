@@ -1,5 +1,6 @@
 #include "korvane_standin/Standin.h"
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "korvane_standin/Expression.h"
+#include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/ImportMap.h"
 #include "korvane_standin/Importer.h"
 #include "platform/KorvanePath.h"
@@ -116,9 +118,18 @@ bool IsPlainFileName(std::string_view name) {
            name.find('\0') == std::string::npos;
 }
 
+std::string Explained(const std::exception& error) {
+    const auto* sql = dynamic_cast<const SqlError*>(&error);
+    return sql != nullptr ? sql->Explained() : error.what();
+}
+
 } // namespace
 
-Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {}
+Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {
+    // A file size limit then fails the write that reaches it, as a full disk
+    // does, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 Standin::~Standin() = default;
 
@@ -136,8 +147,9 @@ Answer Standin::Handle(const EventRequest& request) {
     } catch (const Refusal& refusal) {
         return refused(refusal.error, refusal.why);
     } catch (const SqlError& error) {
-        // Another program kept the document locked, or changed it under us.
-        return refused(kErrDocumentFailed, error.what());
+        // Another program kept the document locked or changed it under us, or
+        // its file could not be read or written.
+        return refused(kErrDocumentFailed, error.Explained());
     } catch (const std::bad_alloc&) {
         return refused(kErrOutOfMemory, "out of memory");
     }
@@ -253,8 +265,9 @@ std::string Standin::Import(const EventRequest& request) {
     try {
         outcome = ImportRows(document_->Data(), map, file ? file->View() : source->text);
     } catch (const SqlError& error) {
-        RejectImport(kErrImportRejected,
-                     {std::string("The rows could not be stored: ") + error.what()});
+        // Not the rows' fault: the document could not take them.
+        RejectImport(kErrDocumentFailed,
+                     {"The document could not be written: " + error.Explained()});
     }
     if (!outcome.Accepted())
         RejectImport(kErrImportRejected, outcome.problems);
@@ -273,10 +286,12 @@ std::string Standin::Export(const EventRequest& request) {
         return answer;
     if (output->kind != EventItem::Kind::File)
         throw Refusal{kErrBadParameters, "the output is not a file"};
-    std::ofstream out(AbsolutePath(*output), std::ios::binary | std::ios::trunc);
-    out << answer;
-    if (!out)
-        throw Refusal{kErrFileNotFound, "cannot write " + output->text};
+    const std::filesystem::path path = AbsolutePath(*output);
+    try {
+        WriteWholeFile(path, answer);
+    } catch (const FileError& error) {
+        throw Refusal{kErrFileNotFound, error.what()};
+    }
     return {};
 }
 
@@ -285,13 +300,13 @@ std::string Standin::MakeNew(const EventRequest& request) {
         AbsolutePath(Required(request, kNewDocument, EventItem::Kind::File));
     const std::string balanceDate = OptionalText(request, kBalanceDate);
     const std::string currentPeriod = OptionalText(request, kCurrentPeriod);
-    if (document_ && document_->Path() == path)
-        document_.reset(); // made anew: let go of the old one first
+    // A document made anew in place of the open one keeps that one open until
+    // the new one is made: a making that fails leaves it as it was.
     try {
         document_ = Document::Create(path, settings_.seed, balanceDate, currentPeriod,
                                      settings_.busyTimeout);
     } catch (const std::exception& error) {
-        throw Refusal{kErrCannotMakeDocument, error.what()};
+        throw Refusal{kErrCannotMakeDocument, Explained(error)};
     }
     return {};
 }
@@ -302,7 +317,7 @@ std::string Standin::Open(const EventRequest& request) {
     try {
         document_ = Document::Open(path, settings_.busyTimeout);
     } catch (const std::exception& error) {
-        throw Refusal{kErrCannotMakeDocument, error.what()};
+        throw Refusal{kErrCannotMakeDocument, Explained(error)};
     }
     return {};
 }

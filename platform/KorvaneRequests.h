@@ -61,15 +61,15 @@ inline constexpr std::int64_t kErrNoDocument = 1002; // the request needs an ope
 inline constexpr std::int64_t kErrBadExpression =
     1003; // an expression or export Korvane does not know
 inline constexpr std::int64_t kErrFileNotFound =
-    1004;                                        // an import file or document that is not there
+    1004; // an import file or document that is not there, an export file that cannot be written
 inline constexpr std::int64_t kErrBadMap = 1005; // an import map that is missing or cannot be read
 inline constexpr std::int64_t kErrImportRejected =
     1006; // rows break the document's rules; see the import error log
 inline constexpr std::int64_t kErrCannotMakeDocument =
     1007; // the document cannot be made or opened there
 inline constexpr std::int64_t kErrDocumentFailed =
-    1008; // the document could not be read or written: another program keeps it locked, or
-          // it was changed from outside
+    1008; // the document could not be read or written: another program keeps it locked, its
+          // disk is full, it is read-only, or it was deleted, replaced or changed from outside
 inline constexpr std::int64_t kErrOutOfMemory =
     1009; // the request needed more memory than there is
 inline constexpr std::int64_t kErrFileTooLarge =

@@ -5,9 +5,14 @@
 
 #include "StandinFixture.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "RawClient.h"
 #include "platform/EventFrame.h"
@@ -50,6 +55,8 @@ struct FaultCase {
     std::function<EventRequest(ServingUnderFaults&)> request;
     std::int64_t error;
     std::string why; // in the reply's request-log line; empty when the request succeeds
+    // Checks what the fault left behind, once the request after it is answered.
+    std::function<void(ServingUnderFaults&)> afterwards = {};
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) {
@@ -69,6 +76,9 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
     const std::filesystem::path& Document() const { return document_; }
     std::filesystem::path InBooks(const std::string& name) const { return books_ / name; }
     kv::test::StandinProcess& Process() { return *standin_; }
+    using StandinTest::Column;
+    using StandinTest::ErrorLog;
+    using StandinTest::MakeDocument;
     using StandinTest::WriteMap;
 
     // The request-log line of the first reply after the mark.
@@ -140,6 +150,10 @@ std::shared_ptr<void> HugeFile(ServingUnderFaults& test) {
     return nullptr;
 }
 
+void SkipWithout(const std::string& what) {
+    GTEST_SKIP() << "needs " << what;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 void SkipUnderTheAddressSanitizer() {
     // It reserves far more address space than any limit leaves.
@@ -203,6 +217,182 @@ std::function<std::shared_ptr<void>(ServingUnderFaults&)> Quiet(std::vector<std:
     };
 }
 
+// The disk full, as far as a file size limit makes it: no file the stand-in
+// writes may grow past 16 KiB more than its request log (which takes the lines
+// of the requests here) or than the given size (of a file it may write over).
+std::shared_ptr<void> FullDisk(ServingUnderFaults& test, std::uintmax_t fileBytes) {
+    const std::uintmax_t logBytes =
+        std::filesystem::file_size(test.Process().Folder() / "requests.log");
+    test.Process().LimitFileSize(std::max(logBytes, fileBytes) + (std::uintmax_t{16} << 10));
+    return nullptr;
+}
+
+// Too little room for the smallest document.
+std::shared_ptr<void> FullDiskForANewFile(ServingUnderFaults& test) {
+    return FullDisk(test, 0);
+}
+
+// A chart of 5,000 accounts the books do not have, in Chart.txt: importing it
+// grows the document by far more than the full disk above leaves room for.
+constexpr int kChartAccounts = 5000;
+
+void WriteChart(ServingUnderFaults& test) {
+    std::ofstream chart(test.InBooks("Chart.txt"), std::ios::binary);
+    chart << kChartHeader;
+    for (int i = 0; i < kChartAccounts; ++i)
+        chart << ChartRow(std::to_string(90000 + i), "Chart account " + std::to_string(i), "CA",
+                          "E");
+}
+
+EventRequest ImportTheChart(ServingUnderFaults& test) {
+    return ImportFileRequest(test.InBooks("Chart.txt"), ":/Account");
+}
+
+// No room for the document to grow, but room to write over what it holds.
+std::shared_ptr<void> ChartOnAFullDisk(ServingUnderFaults& test) {
+    WriteChart(test);
+    return FullDisk(test, std::filesystem::file_size(test.Document()));
+}
+
+// The reason is in the import error log, and none of the chart's accounts is
+// in the document.
+std::function<void(ServingUnderFaults&)> NothingImported(std::string why) {
+    return [why](ServingUnderFaults& test) {
+        const std::vector<std::string> log = test.ErrorLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(why), std::string::npos) << log[0];
+        EXPECT_EQ(test.Column("SELECT count(*) FROM account WHERE name LIKE 'Chart account %'"),
+                  std::vector<std::string>{"0"});
+    };
+}
+
+std::function<EventRequest(ServingUnderFaults&)> MakingNew(std::string name) {
+    return [name](ServingUnderFaults& test) { return MakeDocumentRequest(test.InBooks(name)); };
+}
+
+// No file named after the document being made is left in the books' folder,
+// but the books themselves.
+void NothingLeftBehind(ServingUnderFaults& test, const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator(test.Document().parent_path()))
+        EXPECT_TRUE(entry.path().filename().string().find(name) == std::string::npos ||
+                    entry.path() == test.Document())
+            << entry.path();
+}
+
+// Once there is room again, the same making succeeds.
+void RetryMakes(ServingUnderFaults& test) {
+    NothingLeftBehind(test, "New.korvane");
+    test.Process().LimitFileSize(RLIM_INFINITY);
+    EXPECT_EQ(test.MakeDocument(test.InBooks("New.korvane")).error, 0);
+    EXPECT_EQ(test.SendBeside(Request(kEvaluate, {TextParam(kDirectObject, "documentName")}))
+                  .directObject,
+              "New.korvane");
+    EXPECT_EQ(test.SendBeside(kTaxCodes).directObject, "G,E,");
+}
+
+// The document that was to be made anew in place of the open one is still the
+// books, open and whole.
+void BooksKept(ServingUnderFaults& test) {
+    NothingLeftBehind(test, "Books.korvane");
+    const EventReply bank = test.SendBeside(Lookup("11110", "account.code"));
+    EXPECT_EQ(bank.error, 0);
+    EXPECT_EQ(bank.directObject, "11110");
+    EXPECT_EQ(test.Column("SELECT code FROM card ORDER BY code"),
+              (std::vector<std::string>{"ACM000", "SUP000"}));
+}
+
+std::function<EventRequest(ServingUnderFaults&)> ExportingTo(std::string file) {
+    return [file](ServingUnderFaults&) {
+        EventRequest request = kTaxCodes;
+        request.params.push_back(FileParam(kExportFile, file));
+        return request;
+    };
+}
+
+std::shared_ptr<void> FullDevice(ServingUnderFaults&) {
+    if (!std::filesystem::is_character_file("/dev/full"))
+        SkipWithout("/dev/full");
+    return nullptr;
+}
+
+// The books' folder read-only while the stand-in has the document open: by the
+// immutable flag for root, whom permission bits do not stop, by the permission
+// bits for anyone else. Writable again when the object goes.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        if (::geteuid() == 0)
+            immutable_ = SetImmutable(true);
+        else
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_)
+            SetImmutable(false);
+        else
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // False where the file system keeps no immutable flag.
+    bool ReadOnly() const {
+        const int made = ::open((folder_ / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (made < 0)
+            return true;
+        ::close(made);
+        std::filesystem::remove(folder_ / "probe");
+        return false;
+    }
+
+  private:
+    bool SetImmutable(bool on) const {
+        const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool done = folder >= 0 && ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+        if (folder >= 0)
+            ::close(folder);
+        return done;
+    }
+
+    std::filesystem::path folder_;
+    bool immutable_ = false;
+};
+
+std::shared_ptr<void> ReadOnlyBooks(ServingUnderFaults& test) {
+    WriteChart(test);
+    auto folder = std::make_shared<ReadOnlyFolder>(test.Document().parent_path());
+    if (!folder->ReadOnly())
+        SkipWithout("a way to make a folder read-only here");
+    return folder;
+}
+
+// The document's name removed while the stand-in has it open; a second name,
+// Kept.korvane, keeps the file to look into afterwards.
+std::shared_ptr<void> DeleteTheDocument(ServingUnderFaults& test) {
+    WriteChart(test);
+    std::filesystem::create_hard_link(test.Document(), test.InBooks("Kept.korvane"));
+    std::filesystem::remove(test.Document());
+    return nullptr;
+}
+
+void NothingImportedIntoTheKeptFile(ServingUnderFaults& test) {
+    std::filesystem::rename(test.InBooks("Kept.korvane"), test.Document());
+    NothingImported("its file was deleted or replaced while it was open")(test);
+}
+
+// Another file put in the document's place while the stand-in has it open.
+std::shared_ptr<void> ReplaceTheDocument(ServingUnderFaults& test) {
+    WriteChart(test);
+    std::filesystem::copy_file(test.Document(), test.InBooks("Copy.korvane"));
+    std::filesystem::rename(test.InBooks("Copy.korvane"), test.Document());
+    return nullptr;
+}
+
 const FaultCase kFaults[] = {
     {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
      kErrDocumentFailed, "database is locked"},
@@ -212,7 +402,7 @@ const FaultCase kFaults[] = {
      kErrDocumentFailed, "database is locked"},
     {"LockedTaxCodeExport", LockDocument, Asking(kTaxCodes), kErrDocumentFailed,
      "database is locked"},
-    {"LockedImport", LockDocument, Asking(kBuildImport), kErrImportRejected, "database is locked"},
+    {"LockedImport", LockDocument, Asking(kBuildImport), kErrDocumentFailed, "database is locked"},
     {"LockedOpen", LockDocument, OpenDocument, kErrCannotMakeDocument, "database is locked"},
     {"LockedMakeNew", LockDocument,
      [](ServingUnderFaults& test) { return MakeDocumentRequest(test.Document()); },
@@ -249,6 +439,22 @@ const FaultCase kFaults[] = {
     {"SevenPeersStallEveryWay",
      Quiet({"", kHalfAFrame, kInsideTheLength, "", kHalfAFrame, "", kHalfAFrame}),
      Asking(kTaxCodes), 0, ""},
+    // A document that cannot be made or written, and a device that takes no bytes.
+    {"MakeNewOnAFullDisk", FullDiskForANewFile, MakingNew("New.korvane"), kErrCannotMakeDocument,
+     "the disk is full", RetryMakes},
+    {"RemakeTheOpenDocumentOnAFullDisk", FullDiskForANewFile, MakingNew("Books.korvane"),
+     kErrCannotMakeDocument, "the disk is full", BooksKept},
+    {"ExportToAFullDevice", FullDevice, ExportingTo("/dev/full"), kErrFileNotFound,
+     "cannot write /dev/full: No space left on device"},
+    {"ImportOnAFullDisk", ChartOnAFullDisk, ImportTheChart, kErrDocumentFailed, "the disk is full",
+     NothingImported("the disk is full")},
+    {"ImportIntoAReadOnlyFolder", ReadOnlyBooks, ImportTheChart, kErrDocumentFailed,
+     "its folder is read-only", NothingImported("its folder is read-only")},
+    {"ImportIntoADeletedDocument", DeleteTheDocument, ImportTheChart, kErrDocumentFailed,
+     "its file was deleted or replaced while it was open", NothingImportedIntoTheKeptFile},
+    {"ImportIntoAReplacedDocument", ReplaceTheDocument, ImportTheChart, kErrDocumentFailed,
+     "its file was deleted or replaced while it was open",
+     NothingImported("its file was deleted or replaced while it was open")},
 };
 
 TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
@@ -269,6 +475,8 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
     const EventReply next = SendBeside(Request(kEvaluate, {TextParam(kDirectObject, "version")}));
     EXPECT_EQ(next.error, 0);
     EXPECT_EQ(next.directObject, "8.0.1");
+    if (fault.afterwards)
+        fault.afterwards(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ServingUnderFaults, ::testing::ValuesIn(kFaults),

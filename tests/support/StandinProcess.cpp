@@ -1,5 +1,6 @@
 #include "StandinProcess.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <signal.h>
@@ -160,6 +161,16 @@ void StandinProcess::LimitMemory(std::size_t bytes) {
     const rlimit limit{bytes, bytes};
     if (::prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0)
         throw std::runtime_error("cannot limit the stand-in's memory");
+}
+
+void StandinProcess::LimitFileSize(std::uintmax_t bytes) {
+    rlimit limit{};
+    // The soft limit only, so that it can be lifted again without privileges.
+    if (::prlimit(pid_, RLIMIT_FSIZE, nullptr, &limit) != 0)
+        throw std::runtime_error("cannot read the stand-in's file size limit");
+    limit.rlim_cur = std::min<rlim_t>(bytes, limit.rlim_max);
+    if (::prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr) != 0)
+        throw std::runtime_error("cannot limit the stand-in's file size");
 }
 
 void StandinProcess::Suspend() {

@@ -4,6 +4,7 @@
 // answers, and stops it (and removes the folder) when the object goes.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ class StandinProcess {
     void Stop();
     // Limits the stand-in's address space from now on, so a large allocation fails.
     void LimitMemory(std::size_t bytes);
+    // Limits the size of every file the stand-in writes from now on, so a write
+    // past it fails as on a full disk; RLIM_INFINITY lifts the limit.
+    void LimitFileSize(std::uintmax_t bytes);
     // Holds the stand-in still and lets it go on: connections made meanwhile
     // wait in its queue of pending connections.
     void Suspend();

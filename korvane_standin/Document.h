@@ -35,7 +35,8 @@ using BusyTimeout = std::chrono::milliseconds;
 class Document {
   public:
     // Makes a new document at path, replacing a stand-in document there; any
-    // other file there is left alone and the making fails (DocumentError).
+    // other file there is left alone and the making fails (DocumentError). The
+    // balance date and current period come as yyyy-mm-dd, or empty.
     static std::unique_ptr<Document> Create(const std::filesystem::path& path,
                                             const DocumentSeed& seed,
                                             const std::string& balanceDate,

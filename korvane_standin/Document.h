@@ -36,7 +36,8 @@ class Document {
   public:
     // Makes a new document at path, replacing a stand-in document there; any
     // other file there is left alone and the making fails (DocumentError). A
-    // making that fails (SqlError, FileError) leaves the folder as it was.
+    // making that fails (SqlError, FileError) leaves the folder as it was. The
+    // balance date and current period come as yyyy-mm-dd, or empty.
     static std::unique_ptr<Document> Create(const std::filesystem::path& path,
                                             const DocumentSeed& seed,
                                             const std::string& balanceDate,

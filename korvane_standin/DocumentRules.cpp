@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "korvane_standin/Decimal.h"
+#include "korvane_standin/DocumentDate.h"
 #include "korvane_standin/NoCase.h"
 #include "platform/DateText.h"
 #include "platform/Text.h"
@@ -43,16 +44,6 @@ bool IsCurrencyCode(std::string_view cell) {
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
             return false;
     return true;
-}
-
-// The date of a cell in exactly the form the short date text writes, as yyyy-mm-dd.
-std::optional<std::string> StoredDate(std::string_view cell) {
-    const std::optional<Date> date = ParseDate(cell);
-    if (!date || ShortDateText(*date) != cell)
-        return std::nullopt;
-    return PadLeft(std::to_string(date->Year()), 4, '0') + "-" +
-           PadLeft(std::to_string(date->Month()), 2, '0') + "-" +
-           PadLeft(std::to_string(date->Day()), 2, '0');
 }
 
 // A number cell: whole cents for money, a decimal number for a quantity.

@@ -7,10 +7,12 @@
 #include <optional>
 #include <sstream>
 
+#include "korvane_standin/DocumentDate.h"
 #include "korvane_standin/Expression.h"
 #include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/ImportMap.h"
 #include "korvane_standin/Importer.h"
+#include "platform/DateText.h"
 #include "platform/KorvanePath.h"
 #include "platform/KorvaneRequests.h"
 #include "platform/Text.h"
@@ -60,6 +62,19 @@ std::string OptionalText(const EventRequest& request, std::string_view keyword) 
     if (item->kind != EventItem::Kind::Text)
         throw Refusal{kErrBadParameters, "parameter " + std::string(keyword) + " is not a text"};
     return item->text;
+}
+
+// A date parameter in the document's short date form, as the document keeps
+// it (yyyy-mm-dd); empty when absent. Checked before any file is touched.
+std::string OptionalDate(const EventRequest& request, std::string_view keyword) {
+    const std::string text = OptionalText(request, keyword);
+    if (text.empty())
+        return text;
+    if (std::optional<std::string> date = StoredDate(text))
+        return *std::move(date);
+    std::string why = "parameter ";
+    why.append(keyword).append(" \"").append(text).append("\" is not a date in the form ");
+    throw Refusal{kErrBadParameters, why + ShortDatePattern(CurrentDateLocale())};
 }
 
 std::filesystem::path AbsolutePath(const EventItem& file) {
@@ -298,8 +313,8 @@ std::string Standin::Export(const EventRequest& request) {
 std::string Standin::MakeNew(const EventRequest& request) {
     const std::filesystem::path path =
         AbsolutePath(Required(request, kNewDocument, EventItem::Kind::File));
-    const std::string balanceDate = OptionalText(request, kBalanceDate);
-    const std::string currentPeriod = OptionalText(request, kCurrentPeriod);
+    const std::string balanceDate = OptionalDate(request, kBalanceDate);
+    const std::string currentPeriod = OptionalDate(request, kCurrentPeriod);
     // A document made anew in place of the open one keeps that one open until
     // the new one is made: a making that fails leaves it as it was.
     try {

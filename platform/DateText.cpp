@@ -106,7 +106,10 @@ const DateLocale& CurrentDateLocale() {
 }
 
 std::string ShortDateText(const Date& date) {
-    const DateLocale& locale = CurrentDateLocale();
+    return ShortDateText(date, CurrentDateLocale());
+}
+
+std::string ShortDateText(const Date& date, const DateLocale& locale) {
     std::string sep(1, locale.separator);
     std::string year = PadLeft(std::to_string(date.Year()), 4, '0');
     switch (locale.order) {

@@ -26,6 +26,8 @@ void SetDateLocale(const DateLocale& locale);
 const DateLocale& CurrentDateLocale();
 
 std::string ShortDateText(const Date& date);
+// The short date in the given locale rather than the current one.
+std::string ShortDateText(const Date& date, const DateLocale& locale);
 // The form of the short date, as a person reads it: "dd/mm/yyyy", "mm/dd/yyyy"...
 std::string ShortDatePattern(const DateLocale& locale);
 std::string AbbreviatedDateText(const Date& date);

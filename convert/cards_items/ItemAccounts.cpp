@@ -30,7 +30,7 @@ class AccountRules {
             if (const std::string* code = chart_.cogsAccts.Find(item_.expenseAccount))
                 return *code;
             result_.red = true;
-            return Default(chart_.cogsAccts, "cost of sales", "cost");
+            return Default(DefaultAccount(chart_.cogsAccts), "cost of sales", "cost");
         }
         if (item_.isBuildItem) {
             if (EqualsCaseBlind(item_.expenseAccount, "0"))
@@ -38,7 +38,7 @@ class AccountRules {
             return Account(item_.expenseAccount, "cost");
         }
         if (IsSet(item_.inventoried))
-            return Default(chart_.cogsAccts, "cost of sales", "cost");
+            return Default(DefaultAccount(chart_.cogsAccts), "cost of sales", "cost");
         return "";
     }
 
@@ -47,10 +47,10 @@ class AccountRules {
             if (const std::string* code = chart_.salesAccts.Find(item_.incomeAccount))
                 return *code;
             result_.red = true;
-            return Default(chart_.salesAccts, "income", "income");
+            return Default(DefaultAccount(chart_.salesAccts), "income", "income");
         }
         if (IsSet(item_.inventoried))
-            return Default(chart_.salesAccts, "income", "income");
+            return Default(DefaultAccount(chart_.salesAccts), "income", "income");
         return "";
     }
 
@@ -63,7 +63,7 @@ class AccountRules {
         // Stock is an asset: not a bank account, and of class digit 1.
         if (!code.starts_with('1') || chart_.bankIDX.HasKey(item_.assetAccount)) {
             result_.red = true;
-            return chart_.stockAccountCode;
+            return Default(chart_.stockAccountCode, "stock", "stock");
         }
         return code;
     }
@@ -77,12 +77,13 @@ class AccountRules {
         return "";
     }
 
-    // The first account of a kind, which every item defaulted to it takes.
-    std::string Default(const TextDict& accounts, const char* kind, const char* role) {
-        if (std::string account = DefaultAccount(accounts); !account.empty())
-            return account;
-        Missing(std::string("the chart has no ") + kind + " account for its " + role + " account");
-        return "";
+    // The chart's default account of a kind, which every item defaulted to it
+    // takes; a chart may have none.
+    std::string Default(std::string account, const char* kind, const char* role) {
+        if (account.empty())
+            Missing(std::string("the chart has no ") + kind + " account for its " + role +
+                    " account");
+        return account;
     }
 
     void Missing(std::string what) {

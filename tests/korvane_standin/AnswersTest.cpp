@@ -142,8 +142,10 @@ TEST_F(Answers, MakeNewHoldsTheSeededCodesAndStartsAfreshAtTheSamePath) {
               (std::vector<std::string>{"GST", "FRE"}));
     EXPECT_EQ(Column("SELECT code FROM account ORDER BY rowid"),
               (std::vector<std::string>{"PL", "SETUP", "TAXPAID", "TAXREC"}));
-    EXPECT_EQ(Column("SELECT value FROM document_info WHERE key = 'balance_date'"),
-              (std::vector<std::string>{"30/06/2009"}));
+    // Sent as 30/06/2009 and 31/07/2011, kept as every date of the document is.
+    EXPECT_EQ(Column("SELECT value FROM document_info WHERE key IN ('balance_date', "
+                     "'current_period') ORDER BY key"),
+              (std::vector<std::string>{"2009-06-30", "2011-07-31"}));
     ASSERT_EQ(
         ImportFile(std::string(kChartHeader) + ChartRow("11110", "Bank", "BK", "*"), ":/Account")
             .error,
@@ -163,6 +165,33 @@ TEST_F(Answers, MakeNewLeavesAFileThatIsNoDocumentAlone) {
     std::getline(in, content);
     EXPECT_EQ(content, "not a Korvane document");
     EXPECT_EQ(MakeDocument(books_ / "No such folder" / "X.korvane").error, kErrCannotMakeDocument);
+}
+
+// A date not in the document's short date form (dd/mm/yyyy here) is refused
+// before the document at the path is replaced.
+TEST_F(Answers, MakeNewRefusesADateNotInTheShortDateForm) {
+    ASSERT_EQ(MakeDocument(document_).error, 0);
+    ASSERT_EQ(
+        ImportFile(std::string(kChartHeader) + ChartRow("11110", "Bank", "BK", "*"), ":/Account")
+            .error,
+        0);
+    const struct {
+        const char* keyword;
+        const char* date;
+    } cases[] = {
+        {kBalanceDate, "06/30/2009"}, // month first
+        {kBalanceDate, "2009-06-30"}, // the document's own form
+        {kCurrentPeriod, "31/02/2011"}, {kCurrentPeriod, "31 Jul 2011"},
+        {kCurrentPeriod, "1/7/2011"},
+    };
+    for (const auto& c : cases) {
+        EventRequest request = MakeDocumentRequest(document_);
+        for (EventParam& param : request.params)
+            if (param.keyword == c.keyword)
+                param.items = {EventItem::Text(c.date)};
+        EXPECT_EQ(Send(request).error, kErrBadParameters) << c.date;
+    }
+    EXPECT_EQ(Column("SELECT code FROM account WHERE code = '11110'").size(), 1u);
 }
 
 TEST_F(Answers, OpenTakesAnExistingDocument) {

@@ -575,6 +575,13 @@ TEST_F(MonthFirstDates, DateCellsFollowTheDateFormatTheStandinWasStartedWith) {
                                                     "is not a date in the form mm-dd-yyyy"}));
 }
 
+TEST_F(MonthFirstDates, TheNewDocumentsDatesAreReadInThatFormToo) {
+    // Made with 06-30-2009 and 07-31-2011.
+    EXPECT_EQ(Column("SELECT value FROM document_info WHERE key IN ('balance_date', "
+                     "'current_period') ORDER BY key"),
+              (std::vector<std::string>{"2009-06-30", "2011-07-31"}));
+}
+
 class WithoutDocument : public StandinTest {};
 
 TEST_F(WithoutDocument, ImportNeedsAnOpenDocument) {

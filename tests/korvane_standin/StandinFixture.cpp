@@ -20,10 +20,11 @@ EventParam FileParam(const char* keyword, std::string path) {
     return {keyword, {EventItem::File(std::move(path))}};
 }
 
-EventRequest MakeDocumentRequest(const std::filesystem::path& path) {
+EventRequest MakeDocumentRequest(const std::filesystem::path& path, const DateLocale& dateLocale) {
     return Request(kMakeNew,
-                   {FileParam(kNewDocument, path.string()), TextParam(kBalanceDate, "30/06/2009"),
-                    TextParam(kCurrentPeriod, "31/07/2011")});
+                   {FileParam(kNewDocument, path.string()),
+                    TextParam(kBalanceDate, ShortDateText(Date(2009, 6, 30), dateLocale)),
+                    TextParam(kCurrentPeriod, ShortDateText(Date(2011, 7, 31), dateLocale))});
 }
 
 EventRequest ImportFileRequest(const std::filesystem::path& file, const std::string& mapName) {
@@ -32,7 +33,8 @@ EventRequest ImportFileRequest(const std::filesystem::path& file, const std::str
 }
 
 StandinTest::StandinTest(kv::test::StandinOptions options)
-    : standin_(std::make_unique<kv::test::StandinProcess>(options)),
+    : dateLocale_(options.dateLocale),
+      standin_(std::make_unique<kv::test::StandinProcess>(options)),
       books_(standin_->Folder() / "Books"), document_(books_ / "Books.korvane"),
       plugins_(books_ / kCustomPluginsFolder) {
     std::filesystem::create_directories(plugins_ / kImportMapsFolder);
@@ -48,7 +50,7 @@ EventReply StandinTest::Eval(const std::string& expression) {
 }
 
 EventReply StandinTest::MakeDocument(const std::filesystem::path& path) {
-    return Send(MakeDocumentRequest(path));
+    return Send(MakeDocumentRequest(path, dateLocale_));
 }
 
 EventReply StandinTest::ImportFile(const std::string& data, const std::string& mapName) {

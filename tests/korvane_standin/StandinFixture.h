@@ -19,8 +19,11 @@ namespace kv::standin::test {
 EventRequest Request(korvane::EventCode code, std::vector<EventParam> params = {});
 EventParam TextParam(const char* keyword, std::string text);
 EventParam FileParam(const char* keyword, std::string path);
-// Makes a new document at path (or replaces the stand-in document there).
-EventRequest MakeDocumentRequest(const std::filesystem::path& path);
+// Makes a new document at path (or replaces the stand-in document there), its
+// balance date 30 June 2009 and current period 31 July 2011 written in the
+// stand-in's short date form.
+EventRequest MakeDocumentRequest(const std::filesystem::path& path,
+                                 const DateLocale& dateLocale = {});
 EventRequest ImportFileRequest(const std::filesystem::path& file, const std::string& mapName);
 
 class StandinTest : public ::testing::Test {
@@ -45,6 +48,7 @@ class StandinTest : public ::testing::Test {
     std::string Count(const std::string& table);
     std::vector<std::string> ErrorLog();
 
+    DateLocale dateLocale_; // the stand-in's short date form
     std::unique_ptr<kv::test::StandinProcess> standin_;
     std::filesystem::path books_;    // the document's folder
     std::filesystem::path document_; // Books.korvane

@@ -1,3 +1,6 @@
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/EventFrame.h"
@@ -76,18 +79,36 @@ TEST(EventFrame, DamagedRequestsAreErrors) {
         EXPECT_THROW(DecodeRequest(c.body), FrameError) << c.what;
 }
 
-TEST(EventFrame, AnyChangedByteDecodesOrIsAnError) {
-    const std::string body = EncodeRequest(SampleRequest());
+// Changes each byte of a body in turn: the changed body is either refused or
+// decodes to what encodes back to exactly those bytes. The encoding has one
+// form, so a byte read differently from how it would be written shows up.
+template <typename Decode, typename Encode>
+void ExpectEveryChangedByteIsAnErrorOrEncodesBack(const std::string& body, Decode decode,
+                                                  Encode encode) {
+    int decoded = 0;
     for (std::size_t at = 0; at < body.size(); ++at) {
         for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
             std::string changed = body;
             changed[at] = static_cast<char>(value);
+            std::optional<decltype(decode(changed))> read;
             try {
-                DecodeRequest(changed);
+                read = decode(changed);
             } catch (const FrameError&) {
+                continue;
             }
+            ++decoded;
+            EXPECT_EQ(encode(*read), changed) << "byte " << at << " set to " << value;
         }
     }
+    // The texts take any byte, so some changes must decode for the test to show anything.
+    EXPECT_GT(decoded, 0);
+}
+
+TEST(EventFrame, AnyChangedByteIsAnErrorOrEncodesBackTheSame) {
+    ExpectEveryChangedByteIsAnErrorOrEncodesBack(EncodeRequest(SampleRequest()), DecodeRequest,
+                                                 EncodeRequest);
+    ExpectEveryChangedByteIsAnErrorOrEncodesBack(EncodeReply({"answer", 42, "text"}), DecodeReply,
+                                                 EncodeReply);
 }
 
 TEST(EventFrame, CodesMustBeFourBytes) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -264,6 +266,66 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeptConnectionClosed,
                          ::testing::Values(ClosingCase{"Closed", false},
                                            ClosingCase{"StoppedReading", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Korvane reads part of a request far larger than the socket's buffer and
+// closes, so the transport's write breaks inside the frame. Korvane may have
+// acted on what it read: the request is never sent again, on a new connection
+// or on the kept one (after one answered request).
+class PartlySentRequest : public SocketTransportTest,
+                          public ::testing::WithParamInterface<int /* requests before */> {
+  protected:
+    // Reads a piece of the connection's next frame (the connection does not
+    // block), then Korvane is done with it.
+    void ReadPartOfAFrame(int connection, int number) {
+        std::string piece(64 * 1024, '\0');
+        std::size_t done = 0;
+        while (done < piece.size()) {
+            pollfd readable{connection, POLLIN, 0};
+            if (::poll(&readable, 1, 10'000) <= 0)
+                return;
+            const ssize_t read = ::recv(connection, piece.data() + done, piece.size() - done, 0);
+            if (read == 0 || (read < 0 && errno != EAGAIN && errno != EINTR))
+                return;
+            if (read > 0)
+                done += static_cast<std::size_t>(read);
+        }
+        Note(std::to_string(number) + ":part of a frame");
+    }
+};
+
+TEST_P(PartlySentRequest, IsSendFailedAndNeverSentAgain) {
+    const int before = GetParam();
+    StartKorvane([this, before](int connection, int number) {
+        if (number > 1)
+            return EchoEach(connection, number);
+        for (int i = 0; i < before; ++i)
+            EchoOne(connection, number);
+        ReadPartOfAFrame(connection, number);
+        return true;
+    });
+    SocketTransport transport(socketPath_);
+    std::vector<std::string> expected;
+    for (int i = 0; i < before; ++i) {
+        EXPECT_EQ(transport.Send(Eval("small"), ReplyWait::Limited).directObject, "small");
+        expected.push_back("1:small");
+    }
+    // A frame that fit in the buffer would go out whole and end as no reply
+    // (-609) instead: only a write broken inside the frame is a send failure.
+    const EventReply reply =
+        transport.Send(Eval(std::string(8 * 1024 * 1024, 'x')), ReplyWait::Limited);
+    EXPECT_EQ(reply.error, kEventSendFailed);
+    EXPECT_EQ(reply.errorText, "AppleEvent send failed");
+    EXPECT_EQ(transport.ConnectionsMade(), 1u);
+    ASSERT_TRUE(korvane_->ServedWithin(1, 10s));
+    expected.push_back("1:part of a frame");
+    EXPECT_EQ(Received(), expected);
+    EXPECT_EQ(korvane_->Accepted(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheConnection, PartlySentRequest, ::testing::Values(0, 1),
+                         [](const auto& info) {
+                             return std::string(info.param == 0 ? "New" : "Kept");
+                         });
 
 TEST_F(SocketTransportTest, AConnectionWhoseReplyDidNotComeIsNotUsedAgain) {
     // The first connection answers its request late, after the transport gave

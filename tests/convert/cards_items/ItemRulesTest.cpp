@@ -134,10 +134,21 @@ TEST(ItemAccountsTest, AnAccountNotFoundLeavesTheCellEmptyMarkedAndSaysWhy) {
          "11300",
          {"the chart has no cost of sales account for its cost account",
           "the chart has no income account for its income account"}},
+        {"stock on a bank account with no stock account to default to",
+         Item("0", "0", "1", false, "0", "0", "3"),
+         true,
+         "",
+         "",
+         "",
+         {"the chart has no cost of sales account for its cost account",
+          "the chart has no income account for its income account",
+          "the chart has no stock account for its stock account"}},
     };
+    const std::string noStockAccount;
     for (const auto& c : cases) {
         const ChartLookups chart{kAccountIDX, c.emptyDefaults ? kNone : kCogs,
-                                 c.emptyDefaults ? kNone : kSales, kBanks, kStockAccount};
+                                 c.emptyDefaults ? kNone : kSales, kBanks,
+                                 c.emptyDefaults ? noStockAccount : kStockAccount};
         const ItemAccounts accounts = WorkOutAccounts(c.item, chart);
         EXPECT_EQ(accounts.cost, c.cost) << c.what;
         EXPECT_EQ(accounts.income, c.income) << c.what;

@@ -59,8 +59,8 @@ TEST_F(ChartStepStandinTest, DocumentHoldsEveryAccountAndBalancedHistory) {
     std::map<std::string, std::string> facts;
     for (const auto& row : dates)
         facts[row.at(0)] = row.at(1);
-    EXPECT_EQ(facts["balance_date"], "30/06/2009");
-    EXPECT_EQ(facts["current_period"], "15/03/2024");
+    EXPECT_EQ(facts["balance_date"], "2009-06-30");
+    EXPECT_EQ(facts["current_period"], "2024-03-15");
     EXPECT_EQ(app.GSTPaidAcct, "GSTPAID");
 }
 

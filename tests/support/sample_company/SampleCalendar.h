@@ -16,7 +16,10 @@
 // keeps its month, its day and its distance from every other date: the items
 // kept far off on purpose stay as far after the year end as they always were.
 
+#include <chrono>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "MyobWriter.h"
 
@@ -41,8 +44,18 @@ class SampleCalendar {
     // The year the sample's financial year ends in, on 30 June.
     int YearEnd() const { return yearEnd_; }
 
+    // Throws for a day its month does not have in that year (29 February in a
+    // year without one): moved on to the next month, it would break the spacing
+    // the sample keeps.
     CalendarDay DayOf(const SampleDay& day) const {
-        return {yearEnd_ + day.yearsAfterYearEnd, day.month, day.day};
+        const CalendarDay date{yearEnd_ + day.yearsAfterYearEnd, day.month, day.day};
+        if (!Exists(date)) {
+            std::string message = "the sample has a day that does not exist: ";
+            message += std::to_string(date.day) + "/" + std::to_string(date.month) + "/" +
+                       std::to_string(date.year);
+            throw std::invalid_argument(message);
+        }
+        return date;
     }
 
     std::int64_t JulianDayOf(const SampleDay& day) const {
@@ -54,6 +67,16 @@ class SampleCalendar {
     std::int64_t HistoryStart() const { return JulianDayOf({-2, 7, 1}); }
 
   private:
+    static bool Exists(const CalendarDay& date) {
+        // Out of these ranges the calendar types do not keep the value.
+        if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+            return false;
+        return std::chrono::year_month_day{std::chrono::year(date.year),
+                                           std::chrono::month(static_cast<unsigned>(date.month)),
+                                           std::chrono::day(static_cast<unsigned>(date.day))}
+            .ok();
+    }
+
     int yearEnd_;
 };
 

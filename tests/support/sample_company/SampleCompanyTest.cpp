@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -222,10 +224,13 @@ TEST(SampleCompanyDates, MoveWithTheYearTheSampleIsWrittenIn) {
          {sample::CalendarDay{2026, 12, 8}, sample::CalendarDay{2027, 2, 10}}) {
         const int years = writtenOn.year - sample::kTestWritingDay.year;
         const kv::test::Company company = sample::SampleCompanyRecords({.writtenOn = writtenOn});
+        // Compared by its parts: a day moved on into the next month shows.
         auto expectMoved = [&](std::int64_t day, std::int64_t referenceDay, const char* what) {
-            kv::Date expected = kv::Date::FromJulianDay(referenceDay);
-            expected.SetYear(expected.Year() + years);
-            EXPECT_EQ(day, expected.JulianDay()) << what << " written in " << writtenOn.year;
+            const kv::Date moved = kv::Date::FromJulianDay(day);
+            const kv::Date before = kv::Date::FromJulianDay(referenceDay);
+            EXPECT_EQ(std::tuple(moved.Year(), moved.Month(), moved.Day()),
+                      std::tuple(before.Year() + years, before.Month(), before.Day()))
+                << what << " written in " << writtenOn.year;
         };
         for (std::size_t i = 0; i < reference.accounts.size(); ++i)
             expectMoved(company.accounts[i].lastModified, reference.accounts[i].lastModified,
@@ -241,6 +246,32 @@ TEST(SampleCompanyDates, MoveWithTheYearTheSampleIsWrittenIn) {
         }
         for (std::size_t i = 0; i < reference.invoices.size(); ++i)
             expectMoved(company.invoices[i].date, reference.invoices[i].date, "document");
+    }
+}
+
+// A sample day its month lacks in the year the sample is written in is
+// refused, not moved on to the next month.
+TEST(SampleCalendar, RefusesADayItsMonthDoesNotHave) {
+    const sample::SampleCalendar calendar(sample::CalendarDay{2027, 2, 10}); // 2028 is a leap year
+    const struct {
+        sample::SampleDay day;
+        bool exists;
+    } cases[] = {
+        {{1, 2, 29}, true},  {{0, 2, 29}, false}, {{0, 2, 28}, true}, {{0, 4, 31}, false},
+        {{0, 12, 31}, true}, {{0, 13, 1}, false}, {{0, 1, 0}, false}, {{0, 0, 1}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.day.yearsAfterYearEnd) + " " +
+                                 std::to_string(c.day.month) + "/" + std::to_string(c.day.day);
+        if (!c.exists) {
+            EXPECT_THROW(calendar.DayOf(c.day), std::invalid_argument) << what;
+            EXPECT_THROW(calendar.JulianDayOf(c.day), std::invalid_argument) << what;
+            continue;
+        }
+        const sample::CalendarDay date = calendar.DayOf(c.day);
+        EXPECT_EQ(std::tuple(date.year, date.month, date.day),
+                  std::tuple(2027 + c.day.yearsAfterYearEnd, c.day.month, c.day.day))
+            << what;
     }
 }
 

@@ -278,8 +278,15 @@ FrameRead ReadFrame(int socket, std::string& body,
     const std::uint32_t length = DecodeFrameLength(prefix);
     if (length > kMaxFrameBody)
         return FrameRead::Damaged;
-    body.assign(length, '\0');
-    return ReadExactly(socket, body.data(), length, deadline);
+    body.clear();
+    while (body.size() < length) {
+        const std::size_t had = body.size();
+        body.resize(had + std::min<std::size_t>(length - had, kFrameReadChunk));
+        result = ReadExactly(socket, body.data() + had, body.size() - had, deadline);
+        if (result != FrameRead::Complete)
+            return result;
+    }
+    return FrameRead::Complete;
 }
 
 bool WriteFrame(int socket, std::string_view body) {

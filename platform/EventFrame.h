@@ -33,6 +33,10 @@ constexpr std::size_t kMaxFrameBody = 64u * 1024u * 1024u;
 
 // The length prefix in front of every body.
 constexpr std::size_t kFrameLengthSize = 4;
+// Bytes asked for in one read of a body: a body grows with the bytes that came,
+// at most this much ahead of them, never with the length its prefix claims, so
+// a peer that names a long frame and stops costs no more than it sent.
+constexpr std::size_t kFrameReadChunk = 64 * 1024;
 std::array<char, kFrameLengthSize> EncodeFrameLength(std::uint32_t length);
 std::uint32_t DecodeFrameLength(const char* prefix);
 // The body with its length prefix in front, as it goes over the socket.

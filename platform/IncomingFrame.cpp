@@ -7,10 +7,6 @@
 namespace kv {
 namespace {
 
-// Bytes asked for in one read of a body: the body grows by at most this much
-// ahead of what has arrived.
-constexpr std::size_t kReadChunk = 64 * 1024;
-
 enum class Got { Bytes, NoneYet, Closed };
 
 Got Receive(int socket, char* out, std::size_t size, std::size_t& count) {
@@ -45,13 +41,16 @@ IncomingFrame::Progress IncomingFrame::Read(int socket) {
                 }
             }
         } else {
-            const std::size_t had = body_.size();
-            const std::size_t chunk = std::min<std::size_t>(length_ - had, kReadChunk);
-            body_.resize(had + chunk);
-            got = Receive(socket, body_.data() + had, chunk, count);
-            body_.resize(had + (got == Got::Bytes ? count : 0));
+            // The body grows a chunk past the bytes that came once they fill it,
+            // not on every read: a peer sending in small pieces costs no more.
+            if (bodyRead_ == body_.size())
+                body_.resize(bodyRead_ +
+                             std::min<std::size_t>(length_ - bodyRead_, kFrameReadChunk));
+            got = Receive(socket, body_.data() + bodyRead_, body_.size() - bodyRead_, count);
+            if (got == Got::Bytes)
+                bodyRead_ += count;
         }
-        if (prefixRead_ == kFrameLengthSize && body_.size() == length_)
+        if (prefixRead_ == kFrameLengthSize && bodyRead_ == length_)
             return Progress::Whole;
         if (got == Got::NoneYet)
             return Progress::Partial;
@@ -63,6 +62,7 @@ IncomingFrame::Progress IncomingFrame::Read(int socket) {
 std::string IncomingFrame::TakeBody() {
     std::string body = std::move(body_);
     body_.clear();
+    bodyRead_ = 0;
     prefixRead_ = 0;
     length_ = 0;
     return body;

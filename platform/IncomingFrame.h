@@ -24,7 +24,7 @@ class IncomingFrame {
     // Reads what has arrived, up to the frame's end.
     Progress Read(int socket);
     // Bytes held, prefix and body.
-    std::size_t Held() const { return prefixRead_ + body_.size(); }
+    std::size_t Held() const { return prefixRead_ + bodyRead_; }
     // Hands out the whole body and starts the next frame.
     std::string TakeBody();
 
@@ -32,7 +32,8 @@ class IncomingFrame {
     char prefix_[kFrameLengthSize] = {};
     std::size_t prefixRead_ = 0;
     std::uint32_t length_ = 0;
-    std::string body_;
+    std::string body_; // at most a chunk longer than the bytes read into it
+    std::size_t bodyRead_ = 0;
 };
 
 } // namespace kv

@@ -3,7 +3,8 @@
 # builds, writes the sample file, starts the Korvane stand-in on its socket
 # unless one is already running, and starts the converter in the sample's
 # folder so that its open dialog shows the sample file.
-# Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs under Xvfb.
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs on a virtual
+# screen (Xvfb) served over VNC to this machine only, and prints where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -34,7 +35,8 @@ cd "$sample_folder"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$root/build/bin/myob2korvane"
 else
-  xvfb-run -a "$root/build/bin/myob2korvane"
+  # xvfb-run's screen takes no TCP connections; it stops when the converter ends.
+  xvfb-run -a bash "$root/scripts/vnc-window.sh" "$root/build/bin/myob2korvane"
 fi
 
 echo "The converted Korvane document lies beside the sample file, in $sample_folder;"

@@ -30,12 +30,13 @@ Got Receive(int socket, char* out, std::size_t size, std::size_t& count) {
 
 } // namespace
 
-IncomingFrame::Progress IncomingFrame::Read(int socket) {
-    for (;;) {
+IncomingFrame::Progress IncomingFrame::Read(int socket, std::size_t most) {
+    for (std::size_t taken = 0; taken < most;) {
         std::size_t count = 0;
         Got got;
         if (prefixRead_ < kFrameLengthSize) {
-            got = Receive(socket, prefix_ + prefixRead_, kFrameLengthSize - prefixRead_, count);
+            got = Receive(socket, prefix_ + prefixRead_,
+                          std::min(kFrameLengthSize - prefixRead_, most - taken), count);
             if (got == Got::Bytes) {
                 prefixRead_ += count;
                 if (prefixRead_ == kFrameLengthSize) {
@@ -46,7 +47,7 @@ IncomingFrame::Progress IncomingFrame::Read(int socket) {
             }
         } else {
             const std::size_t had = body_.size();
-            const std::size_t chunk = std::min<std::size_t>(length_ - had, kReadChunk);
+            const std::size_t chunk = std::min({length_ - had, kReadChunk, most - taken});
             body_.resize(had + chunk);
             got = Receive(socket, body_.data() + had, chunk, count);
             body_.resize(had + (got == Got::Bytes ? count : 0));
@@ -57,7 +58,9 @@ IncomingFrame::Progress IncomingFrame::Read(int socket) {
             return Progress::Partial;
         if (got == Got::Closed)
             return Progress::Closed;
+        taken += count;
     }
+    return Progress::Partial;
 }
 
 std::string IncomingFrame::TakeBody() {

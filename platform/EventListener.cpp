@@ -205,31 +205,50 @@ void EventListener::AcceptPending() {
     while (CanAccept(Clock::now())) {
         const ListeningSocket::Accepted accepted = socket_.AcceptPending();
         if (accepted.failure != 0) {
-            AcceptFailed(accepted.failure);
+            // Out of descriptors, an idle connection gives its own up to a
+            // newcomer that waits; otherwise the newcomer waits a moment.
+            // (accept fails so before it looks whether anyone waits at all.)
+            const bool outOfDescriptors = accepted.failure == EMFILE || accepted.failure == ENFILE;
+            if (!outOfDescriptors || !SomeoneWaits() || !MakeWay(Standing::Idle))
+                acceptResume_ = Clock::now() + kAcceptPause;
             continue;
         }
         if (accepted.peer < 0)
             return;
-        const auto now = Clock::now();
         if (connections_.size() >= cap_)
-            if (const auto replaced = NextToReplace(now))
-                Replace(*replaced);
+            MakeWay(Standing::Writing);
+        const auto now = Clock::now();
         Connection& connection =
             connections_.try_emplace(nextId_++, accepted.peer, now).first->second;
         connection.deadline = now + limits_.idle;
     }
 }
 
-void EventListener::AcceptFailed(int failure) {
-    // Out of descriptors, an idle connection gives its own up to the newcomer;
-    // otherwise the newcomer waits in the queue a moment.
-    const auto replaced = NextToReplace(Clock::now());
-    if ((failure == EMFILE || failure == ENFILE) && replaced &&
-        replaced->standing == Standing::Idle) {
-        Replace(*replaced);
-        return;
+bool EventListener::SomeoneWaits() const {
+    pollfd entry{socket_.Descriptor(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+bool EventListener::MakeWay(Standing furthest) {
+    while (const auto candidate = NextToReplace(Clock::now())) {
+        if (candidate->standing > furthest)
+            return false;
+        if (candidate->standing == Standing::Writing) {
+            Drop(candidate->id);
+            return true;
+        }
+        // Bytes that came since it was last read show it is neither idle nor stalled.
+        const std::size_t held = connections_.at(candidate->id).frame.Held();
+        ReadFrom(candidate->id);
+        const Connection* after = Find(candidate->id);
+        if (after == nullptr)
+            return true; // its peer had gone
+        if (after->state == State::Reading && after->frame.Held() == held) {
+            CloseIdle(candidate->id);
+            return true;
+        }
     }
-    acceptResume_ = Clock::now() + kAcceptPause;
+    return false;
 }
 
 std::optional<EventListener::Replaceable>
@@ -259,13 +278,6 @@ EventListener::NextToReplace(Clock::time_point now) const {
         }
     }
     return chosen;
-}
-
-void EventListener::Replace(const Replaceable& connection) {
-    if (connection.standing == Standing::Writing)
-        Drop(connection.id);
-    else
-        CloseIdle(connection.id);
 }
 
 void EventListener::ReadFrom(std::uint64_t id, bool onlyALittle) {

@@ -103,9 +103,11 @@ class EventListener {
     void Serve(Clock::time_point until);
     void AcceptPending();
     bool CanAccept(Clock::time_point now) const;
-    void AcceptFailed(int failure);
+    bool SomeoneWaits() const;
     std::optional<Replaceable> NextToReplace(Clock::time_point now) const;
-    void Replace(const Replaceable& connection);
+    // Closes a connection to make way for a newcomer, none standing further
+    // back than furthest; false when none may go.
+    bool MakeWay(Standing furthest);
     // With onlyALittle, reads no further than a little way into the frame.
     void ReadFrom(std::uint64_t id, bool onlyALittle = false);
     void WriteTo(std::uint64_t id);

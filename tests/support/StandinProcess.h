@@ -56,6 +56,8 @@ class StandinProcess {
     void Stop();
     // Limits the stand-in's address space from now on, so a large allocation fails.
     void LimitMemory(std::size_t bytes);
+    // Limits the stand-in's open descriptors from now on.
+    void LimitDescriptors(std::size_t count);
     // Holds the stand-in still and lets it go on: connections made meanwhile
     // wait in its queue of pending connections.
     void Suspend();

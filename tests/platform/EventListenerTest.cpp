@@ -331,6 +331,22 @@ TEST(IncomingFrame, ReadsAsBytesArriveAndNeverPastTheFrame) {
     ::close(ends[0]);
 }
 
+TEST(IncomingFrame, ReadsNoMoreThanItIsAllowedAtATime) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+    const std::string frame = Framed(EncodeRequest(Eval(std::string(1000, 'a'))));
+    ASSERT_EQ(::send(ends[1], frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+    IncomingFrame incoming;
+    EXPECT_EQ(incoming.Read(ends[0], 2), IncomingFrame::Progress::Partial);
+    EXPECT_EQ(incoming.Held(), 2u);
+    EXPECT_EQ(incoming.Read(ends[0], 100), IncomingFrame::Progress::Partial);
+    EXPECT_EQ(incoming.Held(), 102u);
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Whole);
+    EXPECT_EQ(DecodeRequest(incoming.TakeBody()), Eval(std::string(1000, 'a')));
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 TEST_F(EventListenerTest, ListenerRefusesAPathInUseAndReplacesAStaleOne) {
     {
         EventListener first(socketPath_);

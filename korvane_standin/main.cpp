@@ -10,6 +10,24 @@
 #include "platform/EventListener.h"
 #include "platform/KorvaneRequests.h"
 
+namespace {
+
+// The answer as it can go out: one longer than a reply frame carries becomes
+// an error reply of its own, its length in the note. Framing the reply that
+// goes takes no memory, so no answer fails on its way out for want of it.
+kv::standin::Answer Sendable(kv::standin::Answer answer) {
+    try {
+        kv::FramingOf(answer.reply);
+    } catch (const kv::FrameError& error) {
+        answer.reply = {};
+        answer.reply.error = kv::korvane::kErrReplyTooLong;
+        answer.note = error.what();
+    }
+    return answer;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace kv;
     using namespace kv::standin;
@@ -38,8 +56,9 @@ int main(int argc, char** argv) {
                 if (standin.QuitRequested())
                     listener.Close(); // whoever asks after the quit reply finds no Korvane
             }
+            answer = Sendable(std::move(answer));
             log.Reply(answer);
-            listener.Reply(incoming.connection, answer.reply);
+            listener.Reply(incoming.connection, std::move(answer.reply));
         }
         listener.FinishReplies();
     } catch (const std::exception& error) {

@@ -229,12 +229,36 @@ EventRequest DecodeRequest(std::string_view body) {
 }
 
 std::string EncodeReply(const EventReply& reply) {
-    BodyWriter out;
-    out.Bytes(kReplyMagic);
-    out.I64(reply.error);
-    out.Text(reply.directObject);
-    out.Text(reply.errorText);
-    return out.Take();
+    const ReplyFraming framing = FramingOf(reply);
+    std::string body;
+    body.reserve(framing.head.size() - kFrameLengthSize + reply.directObject.size() +
+                 framing.errorTextLength.size() + reply.errorText.size());
+    body.append(framing.head.data() + kFrameLengthSize, framing.head.size() - kFrameLengthSize);
+    body.append(reply.directObject);
+    body.append(framing.errorTextLength.data(), framing.errorTextLength.size());
+    body.append(reply.errorText);
+    return body;
+}
+
+ReplyFraming FramingOf(const EventReply& reply) {
+    ReplyFraming framing{};
+    const std::size_t body = framing.head.size() - kFrameLengthSize + reply.directObject.size() +
+                             framing.errorTextLength.size() + reply.errorText.size();
+    if (body > kMaxFrameBody)
+        throw FrameError("a reply of " + std::to_string(body) +
+                         " bytes is longer than a frame carries");
+    // Written in place: a reply is framed without taking memory.
+    char* at = framing.head.data();
+    const auto put = [&at](std::uint64_t value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            *at++ = static_cast<char>(value >> shift);
+    };
+    put(body, static_cast<int>(kFrameLengthSize));
+    at = std::copy(kReplyMagic.begin(), kReplyMagic.end(), at);
+    put(static_cast<std::uint64_t>(reply.error), 8);
+    put(reply.directObject.size(), 4);
+    framing.errorTextLength = EncodeFrameLength(static_cast<std::uint32_t>(reply.errorText.size()));
+    return framing;
 }
 
 EventReply DecodeReply(std::string_view body) {

@@ -44,8 +44,20 @@ std::string Framed(std::string_view body);
 
 std::string EncodeRequest(const EventRequest& request);
 EventRequest DecodeRequest(std::string_view body); // throws FrameError
+// Throws FrameError when the body would be longer than kMaxFrameBody.
 std::string EncodeReply(const EventReply& reply);
 EventReply DecodeReply(std::string_view body); // throws FrameError
+
+// The bytes of a reply's frame around its two texts, so that a large reply
+// goes out from its own texts, never copied: the frame is the head, the direct
+// object, the error text's length and the error text.
+struct ReplyFraming {
+    // Length prefix, "KVRP", error number, the direct object's length.
+    std::array<char, kFrameLengthSize + 16> head;
+    std::array<char, 4> errorTextLength;
+};
+// Throws FrameError when the body would be longer than kMaxFrameBody.
+ReplyFraming FramingOf(const EventReply& reply);
 
 // Reading and writing whole frames on a connected stream socket.
 enum class FrameRead {

@@ -6,6 +6,7 @@
 #include <new>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// Descriptors kept free of connections for the process's own files: the
+// standard streams, the listening socket, logs, a document and its journals,
+// files it imports or writes.
+constexpr rlim_t kDescriptorMargin = 32;
+// A frame this small, or a request not yet this far in, is still read when the
+// held-bytes bound is reached: answering it cannot wait for big ones.
+constexpr std::size_t kLittle = 64 * 1024;
+// A frame that brings no byte for this long while it could be read has stalled.
+constexpr auto kStalled = 1s;
+// How long accepting rests after it failed for want of descriptors or memory.
+constexpr auto kAcceptPause = 100ms;
+
 int PollTimeout(Clock::time_point until) {
     if (until == Clock::time_point::max())
         return -1;
@@ -25,18 +38,43 @@ int PollTimeout(Clock::time_point until) {
     return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
 }
 
+std::size_t ConnectionCap(std::size_t wanted) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const rlim_t room = limit.rlim_cur > kDescriptorMargin ? limit.rlim_cur - kDescriptorMargin : 1;
+    return std::min<std::size_t>(wanted, room);
+}
+
+// The peer closed its end (or reset it): a half-closed peer, which still
+// reads, has not gone.
+bool PeerGone(int socket) {
+    pollfd entry{socket, 0, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
 } // namespace
 
-EventListener::Connection::Connection(int descriptor) : socket(descriptor) {}
+EventListener::Connection::Connection(int descriptor, Clock::time_point now)
+    : socket(descriptor), lastBytes(now) {}
 
 EventListener::Connection::~Connection() {
     ::close(socket);
 }
 
 EventListener::EventListener(std::string socketPath, ListenerLimits limits)
-    : socket_(std::move(socketPath)), limits_(limits) {}
+    : socket_(std::move(socketPath)), limits_(limits), cap_(ConnectionCap(limits.connections)) {}
 
 EventListener::~EventListener() = default;
+
+EventListener::Connection* EventListener::Find(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    return found == connections_.end() ? nullptr : &found->second;
+}
 
 void EventListener::Close() {
     socket_.Close();
@@ -52,16 +90,19 @@ IncomingRequest EventListener::Next() {
         while (!whole_.empty()) {
             const std::uint64_t id = whole_.front();
             whole_.pop_front();
-            const auto found = connections_.find(id);
-            if (found == connections_.end())
+            Connection* connection = Find(id);
+            if (connection == nullptr)
                 continue;
-            Connection& connection = found->second;
-            connection.state = State::Handling;
+            if (PeerGone(connection->socket)) {
+                Drop(id); // nobody would read its answer
+                continue;
+            }
+            connection->state = State::Handling;
             IncomingRequest incoming;
             incoming.connection = id;
-            incoming.problem = std::move(connection.problem);
-            held_ -= connection.frame.Held();
-            const std::string body = connection.frame.TakeBody();
+            incoming.problem = std::move(connection->problem);
+            held_ -= connection->frame.Held();
+            const std::string body = connection->frame.TakeBody();
             if (incoming.problem.empty()) {
                 try {
                     incoming.request = DecodeRequest(body);
@@ -72,7 +113,7 @@ IncomingRequest EventListener::Next() {
                 }
             }
             // After a damaged frame the next one cannot be trusted to start where it ended.
-            connection.lastRequest = connection.lastRequest || !incoming.problem.empty();
+            connection->lastRequest = connection->lastRequest || !incoming.problem.empty();
             return incoming;
         }
         if (!socket_.IsOpen() && connections_.empty())
@@ -80,15 +121,15 @@ IncomingRequest EventListener::Next() {
     }
 }
 
-void EventListener::Reply(std::uint64_t id, const EventReply& reply) {
-    const auto found = connections_.find(id);
-    if (found == connections_.end() || found->second.state != State::Handling)
+void EventListener::Reply(std::uint64_t id, EventReply reply) {
+    Connection* connection = Find(id);
+    if (connection == nullptr || connection->state != State::Handling)
         return;
-    Connection& connection = found->second;
-    connection.out = Framed(EncodeReply(reply));
-    connection.sent = 0;
-    connection.state = State::Writing;
-    connection.deadline = Clock::now() + limits_.idle;
+    connection->reply = OutgoingReply(std::move(reply));
+    connection->state = State::Writing;
+    const auto now = Clock::now();
+    connection->deadline = now + limits_.idle;
+    connection->lastBytes = connection->writingSince = now;
     WriteTo(id);
 }
 
@@ -103,22 +144,28 @@ void EventListener::FinishReplies() {
 }
 
 void EventListener::Serve(Clock::time_point until) {
+    const auto now = Clock::now();
     std::vector<pollfd> polled;
     std::vector<std::uint64_t> ids; // of polled, after the listening socket
-    const bool accepting = CanAccept();
+    const bool accepting = CanAccept(now);
     if (accepting)
         polled.push_back({socket_.Descriptor(), POLLIN, 0});
-    const bool reading = held_ < limits_.heldBytes;
-    for (const auto& [id, connection] : connections_) {
-        // A connection that is not polled is not woken for either: one whose
-        // request waits to be handled must not spin the loop when its peer leaves.
+    const bool bounded = held_ >= limits_.heldBytes;
+    for (auto& [id, connection] : connections_) {
         short events = 0;
-        if (connection.state == State::Reading && reading)
+        if (connection.state == State::Reading) {
+            if (bounded && connection.frame.Held() >= kLittle) {
+                connection.lastBytes = now; // not read: it cannot be said to have stalled
+                continue;
+            }
             events = POLLIN;
-        else if (connection.state == State::Writing)
+        } else if (connection.state == State::Writing) {
             events = POLLOUT;
-        else
+        } else if (connection.state == State::Handling) {
             continue;
+        }
+        // A queued request is polled for nothing but its peer going away: the
+        // loop must not spin on it, nor hand it out to be handled for nobody.
         polled.push_back({connection.socket, events, 0});
         ids.push_back(id);
     }
@@ -126,17 +173,21 @@ void EventListener::Serve(Clock::time_point until) {
     int ready = PollBriefly(polled.data(), polled.size(), timeout == 0 ? 0us : kLookAgainFor);
     if (ready == 0 && timeout != 0)
         ready = ::poll(polled.data(), polled.size(), timeout);
-    if (ready < 0 && errno != EINTR)
+    // Short of memory, poll finds nothing this time round.
+    if (ready < 0 && errno != EINTR && errno != ENOMEM)
         throw std::runtime_error("poll failed: " + std::string(std::strerror(errno)));
     if (ready > 0) {
         const std::size_t first = accepting ? 1 : 0;
         for (std::size_t i = first; i < polled.size(); ++i) {
+            const std::uint64_t id = ids[i - first];
             if (polled[i].revents == 0)
                 continue;
-            if (polled[i].events == POLLIN)
-                ReadFrom(ids[i - first]);
+            if (polled[i].events == 0)
+                Drop(id);
+            else if (polled[i].events == POLLIN)
+                ReadFrom(id, bounded);
             else
-                WriteTo(ids[i - first]);
+                WriteTo(id);
         }
         if (accepting && polled[0].revents != 0)
             AcceptPending();
@@ -144,41 +195,116 @@ void EventListener::Serve(Clock::time_point until) {
     CloseExpired();
 }
 
-bool EventListener::CanAccept() const {
-    return socket_.IsOpen() &&
-           (connections_.size() < limits_.connections ||
-            std::any_of(connections_.begin(), connections_.end(),
-                        [](const auto& entry) { return entry.second.state == State::Reading; }));
+bool EventListener::CanAccept(Clock::time_point now) const {
+    return socket_.IsOpen() && now >= acceptResume_ &&
+           (connections_.size() < cap_ || NextToReplace(now).has_value());
 }
 
 void EventListener::AcceptPending() {
-    while (CanAccept()) {
-        const int peer = socket_.AcceptPending();
-        if (peer < 0)
+    cap_ = ConnectionCap(limits_.connections); // the limit may have been changed meanwhile
+    while (CanAccept(Clock::now())) {
+        const ListeningSocket::Accepted accepted = socket_.AcceptPending();
+        if (accepted.failure != 0) {
+            // Out of descriptors, an idle connection gives its own up to a
+            // newcomer that waits; otherwise the newcomer waits a moment.
+            // (accept fails so before it looks whether anyone waits at all.)
+            const bool outOfDescriptors = accepted.failure == EMFILE || accepted.failure == ENFILE;
+            if (!outOfDescriptors || !SomeoneWaits() || !MakeWay(Standing::Idle))
+                acceptResume_ = Clock::now() + kAcceptPause;
+            continue;
+        }
+        if (accepted.peer < 0)
             return;
-        if (connections_.size() >= limits_.connections)
-            CloseLongestWaiting();
-        Connection& connection = connections_.try_emplace(nextId_++, peer).first->second;
-        connection.deadline = Clock::now() + limits_.idle;
+        if (connections_.size() >= cap_)
+            MakeWay(Standing::Writing);
+        const auto now = Clock::now();
+        Connection& connection =
+            connections_.try_emplace(nextId_++, accepted.peer, now).first->second;
+        connection.deadline = now + limits_.idle;
     }
 }
 
-void EventListener::ReadFrom(std::uint64_t id) {
-    const auto found = connections_.find(id);
-    if (found == connections_.end())
+bool EventListener::SomeoneWaits() const {
+    pollfd entry{socket_.Descriptor(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+bool EventListener::MakeWay(Standing furthest) {
+    while (const auto candidate = NextToReplace(Clock::now())) {
+        if (candidate->standing > furthest)
+            return false;
+        if (candidate->standing == Standing::Writing) {
+            Drop(candidate->id);
+            return true;
+        }
+        // Bytes that came since it was last read show it is neither idle nor stalled.
+        const std::size_t held = connections_.at(candidate->id).frame.Held();
+        ReadFrom(candidate->id);
+        const Connection* after = Find(candidate->id);
+        if (after == nullptr)
+            return true; // its peer had gone
+        if (after->state == State::Reading && after->frame.Held() == held) {
+            CloseIdle(candidate->id);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<EventListener::Replaceable>
+EventListener::NextToReplace(Clock::time_point now) const {
+    std::optional<Replaceable> chosen;
+    double chosenKey = 0; // the lower, the sooner replaced within a standing
+    for (const auto& [id, connection] : connections_) {
+        Standing standing;
+        double key;
+        if (connection.state == State::Reading && connection.frame.Held() == 0) {
+            standing = Standing::Idle;
+            key = Seconds(connection.deadline.time_since_epoch());
+        } else if (connection.state == State::Reading && now - connection.lastBytes >= kStalled) {
+            standing = Standing::Stalled;
+            key = Seconds(connection.lastBytes.time_since_epoch());
+        } else if (connection.state == State::Writing) {
+            standing = Standing::Writing; // the bytes it took a second
+            key = static_cast<double>(connection.reply.Sent()) /
+                  std::max(Seconds(now - connection.writingSince), 1e-3);
+        } else {
+            continue;
+        }
+        if (!chosen || standing < chosen->standing ||
+            (standing == chosen->standing && key < chosenKey)) {
+            chosen = Replaceable{id, standing};
+            chosenKey = key;
+        }
+    }
+    return chosen;
+}
+
+void EventListener::ReadFrom(std::uint64_t id, bool onlyALittle) {
+    Connection* connection = Find(id);
+    if (connection == nullptr)
         return;
-    Connection& connection = found->second;
-    const std::size_t before = connection.frame.Held();
-    const IncomingFrame::Progress progress = connection.frame.Read(connection.socket);
-    held_ = held_ - before + connection.frame.Held();
+    const std::size_t before = connection->frame.Held();
+    IncomingFrame::Progress progress;
+    try {
+        progress = connection->frame.Read(
+            connection->socket, onlyALittle ? kLittle - std::min(before, kLittle) : SIZE_MAX);
+    } catch (const std::bad_alloc&) {
+        connection->problem = "not enough memory to read the request";
+        progress = IncomingFrame::Progress::TooLong; // answered as damaged, and closed
+    }
+    held_ = held_ - before + connection->frame.Held();
+    if (connection->frame.Held() != before)
+        connection->lastBytes = Clock::now();
     switch (progress) {
     case IncomingFrame::Progress::Partial:
         return;
     case IncomingFrame::Progress::TooLong:
-        connection.problem = "request frame longer than allowed";
+        if (connection->problem.empty())
+            connection->problem = "request frame longer than allowed";
         [[fallthrough]];
     case IncomingFrame::Progress::Whole:
-        connection.state = State::Queued;
+        connection->state = State::Queued;
         whole_.push_back(id);
         return;
     case IncomingFrame::Progress::Closed:
@@ -188,32 +314,33 @@ void EventListener::ReadFrom(std::uint64_t id) {
 }
 
 void EventListener::WriteTo(std::uint64_t id) {
-    const auto found = connections_.find(id);
-    if (found == connections_.end())
+    Connection* connection = Find(id);
+    if (connection == nullptr)
         return;
-    Connection& connection = found->second;
-    while (connection.sent < connection.out.size()) {
-        const ssize_t sent =
-            ::send(connection.socket, connection.out.data() + connection.sent,
-                   connection.out.size() - connection.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            connection.sent += static_cast<std::size_t>(sent);
-            connection.deadline = Clock::now() + limits_.idle;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            return;
-        } else if (errno != EINTR) {
-            Drop(id);
-            return;
-        }
+    const std::size_t before = connection->reply.Sent();
+    const OutgoingReply::Progress progress = connection->reply.Write(connection->socket);
+    const auto now = Clock::now();
+    if (connection->reply.Sent() != before) {
+        connection->deadline = now + limits_.idle;
+        connection->lastBytes = now;
     }
-    if (connection.lastRequest) {
+    switch (progress) {
+    case OutgoingReply::Progress::Partial:
+        return;
+    case OutgoingReply::Progress::Failed:
+        Drop(id);
+        return;
+    case OutgoingReply::Progress::Done:
+        break;
+    }
+    if (connection->lastRequest) {
         Drop(id);
         return;
     }
-    connection.out = {};
-    connection.sent = 0;
-    connection.state = State::Reading;
-    connection.deadline = Clock::now() + limits_.idle;
+    connection->reply = {};
+    connection->state = State::Reading;
+    connection->deadline = now + limits_.idle;
+    connection->lastBytes = now;
 }
 
 void EventListener::CloseExpired() {
@@ -240,30 +367,17 @@ void EventListener::CloseIdle(std::uint64_t id) {
     ::shutdown(connection.socket, SHUT_RD);
     connection.lastRequest = true;
     ReadFrom(id);
-    const auto found = connections_.find(id);
-    if (found != connections_.end() && found->second.state == State::Reading)
+    const Connection* after = Find(id);
+    if (after != nullptr && after->state == State::Reading)
         Drop(id);
 }
 
-void EventListener::CloseLongestWaiting() {
-    const auto longest = std::min_element(
-        connections_.begin(), connections_.end(), [](const auto& left, const auto& right) {
-            const bool leftWaits = left.second.state == State::Reading;
-            const bool rightWaits = right.second.state == State::Reading;
-            if (leftWaits != rightWaits)
-                return leftWaits;
-            return left.second.deadline < right.second.deadline;
-        });
-    if (longest != connections_.end() && longest->second.state == State::Reading)
-        CloseIdle(longest->first);
-}
-
 void EventListener::Drop(std::uint64_t id) {
-    const auto found = connections_.find(id);
-    if (found == connections_.end())
+    const Connection* connection = Find(id);
+    if (connection == nullptr)
         return;
-    held_ -= found->second.frame.Held();
-    connections_.erase(found);
+    held_ -= connection->frame.Held();
+    connections_.erase(id);
 }
 
 Clock::time_point EventListener::NextDeadline() const {
@@ -271,6 +385,8 @@ Clock::time_point EventListener::NextDeadline() const {
     for (const auto& [id, connection] : connections_)
         if (connection.state == State::Reading || connection.state == State::Writing)
             next = std::min(next, connection.deadline);
+    if (socket_.IsOpen() && acceptResume_ > Clock::now())
+        next = std::min(next, acceptResume_);
     return next;
 }
 

@@ -5,18 +5,23 @@
 // stops half-way or does not read its reply delays no other. Whole requests
 // come out one at a time, in the order they became whole; a connection
 // carries one request after another. Only peers of the same user are served.
+// Nothing a peer does, and no want of descriptors or memory, ends the
+// listener: a request whose peer has gone is dropped unhandled, and a failed
+// accept is waited out.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/AppleEvent.h"
 #include "platform/EventFrame.h"
 #include "platform/IncomingFrame.h"
 #include "platform/ListeningSocket.h"
+#include "platform/OutgoingReply.h"
 
 namespace kv {
 
@@ -25,11 +30,15 @@ struct ListenerLimits {
     // or after its last reply, or whose reply makes no headway for as long,
     // is closed.
     std::chrono::milliseconds idle{10'000};
-    // Connections served at once; at this many, a new one takes the place of
-    // the one that has waited longest for its request.
+    // Connections served at once, and never more than the process's
+    // descriptor limit leaves room for. At the cap a new connection takes the
+    // place of one idle between requests, else of one whose frame has stalled,
+    // else of the one slowest to take its reply; one whose frame is still
+    // coming in, or whose request waits or is being handled, keeps its place.
     std::size_t connections = 256;
-    // Request bytes held at once, whole or not; beyond it reading pauses
-    // until requests have been handled or idle connections closed.
+    // Request bytes held at once, whole or not. At the bound, only connections
+    // holding little (a small frame, a fresh request) are read until requests
+    // have been handled or idle connections closed.
     std::size_t heldBytes = 2 * kMaxFrameBody;
 };
 
@@ -55,50 +64,68 @@ class EventListener {
     // Waits for the next whole request, serving every connection meanwhile.
     // Throws std::logic_error when closed with nothing left to hand out.
     IncomingRequest Next();
-    // Answers a request Next handed out; written as the peer takes it.
-    void Reply(std::uint64_t connection, const EventReply& reply);
+    // Answers a request Next handed out; written as the peer takes it, from
+    // the reply's own bytes. Throws FrameError, the request left unanswered,
+    // when the reply is longer than a frame carries (FramingOf tells first).
+    void Reply(std::uint64_t connection, EventReply reply);
     // Before the stand-in ends: writes the replies still under way, each for
     // as long as its peer keeps taking it.
     void FinishReplies();
     const std::string& SocketPath() const { return socket_.Path(); }
 
   private:
+    using Clock = std::chrono::steady_clock;
     enum class State { Reading, Queued, Handling, Writing };
     struct Connection {
-        explicit Connection(int descriptor);
+        Connection(int descriptor, Clock::time_point now);
         ~Connection();
         Connection(const Connection&) = delete;
         Connection& operator=(const Connection&) = delete;
         int socket;
         State state = State::Reading;
         IncomingFrame frame;
-        std::string problem;  // why the frame is damaged
-        std::string out;      // the reply frame
-        std::size_t sent = 0; // of out
+        std::string problem; // why the frame is damaged
+        OutgoingReply reply;
         bool lastRequest = false;
-        std::chrono::steady_clock::time_point deadline;
+        Clock::time_point deadline;
+        // When bytes last came or went, or the state began.
+        Clock::time_point lastBytes;
+        Clock::time_point writingSince;
+    };
+    // Who makes way at the cap, those named first before the others.
+    enum class Standing { Idle, Stalled, Writing };
+    struct Replaceable {
+        std::uint64_t id;
+        Standing standing;
     };
 
-    void Serve(std::chrono::steady_clock::time_point until);
+    Connection* Find(std::uint64_t id);
+    void Serve(Clock::time_point until);
     void AcceptPending();
-    bool CanAccept() const;
-    void ReadFrom(std::uint64_t id);
+    bool CanAccept(Clock::time_point now) const;
+    bool SomeoneWaits() const;
+    std::optional<Replaceable> NextToReplace(Clock::time_point now) const;
+    // Closes a connection to make way for a newcomer, none standing further
+    // back than furthest; false when none may go.
+    bool MakeWay(Standing furthest);
+    // With onlyALittle, reads no further than a little way into the frame.
+    void ReadFrom(std::uint64_t id, bool onlyALittle = false);
     void WriteTo(std::uint64_t id);
-    void Queue(std::uint64_t id, Connection& connection);
     void CloseExpired();
     // Stops reading from the connection for good, then serves a request that
     // arrived whole before that, or else closes it.
     void CloseIdle(std::uint64_t id);
-    void CloseLongestWaiting();
     void Drop(std::uint64_t id);
-    std::chrono::steady_clock::time_point NextDeadline() const;
+    Clock::time_point NextDeadline() const;
 
     ListeningSocket socket_;
     ListenerLimits limits_;
     std::map<std::uint64_t, Connection> connections_; // by id, oldest first
     std::deque<std::uint64_t> whole_;                 // requests to hand out, in order
     std::uint64_t nextId_ = 1;
-    std::size_t held_ = 0; // request bytes held by all connections
+    std::size_t held_ = 0;           // request bytes held by all connections
+    std::size_t cap_;                // connections, as the descriptor limit allows
+    Clock::time_point acceptResume_; // a failed accept is not tried again before
 };
 
 } // namespace kv

@@ -26,12 +26,13 @@ Got Receive(int socket, char* out, std::size_t size, std::size_t& count) {
 
 } // namespace
 
-IncomingFrame::Progress IncomingFrame::Read(int socket) {
-    for (;;) {
+IncomingFrame::Progress IncomingFrame::Read(int socket, std::size_t most) {
+    for (std::size_t taken = 0; taken < most;) {
         std::size_t count = 0;
         Got got;
         if (prefixRead_ < kFrameLengthSize) {
-            got = Receive(socket, prefix_ + prefixRead_, kFrameLengthSize - prefixRead_, count);
+            got = Receive(socket, prefix_ + prefixRead_,
+                          std::min(kFrameLengthSize - prefixRead_, most - taken), count);
             if (got == Got::Bytes) {
                 prefixRead_ += count;
                 if (prefixRead_ == kFrameLengthSize) {
@@ -46,7 +47,8 @@ IncomingFrame::Progress IncomingFrame::Read(int socket) {
             if (bodyRead_ == body_.size())
                 body_.resize(bodyRead_ +
                              std::min<std::size_t>(length_ - bodyRead_, kFrameReadChunk));
-            got = Receive(socket, body_.data() + bodyRead_, body_.size() - bodyRead_, count);
+            got = Receive(socket, body_.data() + bodyRead_,
+                          std::min(body_.size() - bodyRead_, most - taken), count);
             if (got == Got::Bytes)
                 bodyRead_ += count;
         }
@@ -56,7 +58,9 @@ IncomingFrame::Progress IncomingFrame::Read(int socket) {
             return Progress::Partial;
         if (got == Got::Closed)
             return Progress::Closed;
+        taken += count;
     }
+    return Progress::Partial;
 }
 
 std::string IncomingFrame::TakeBody() {

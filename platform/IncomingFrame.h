@@ -21,8 +21,8 @@ class IncomingFrame {
         TooLong  // the length prefix is above kMaxFrameBody
     };
 
-    // Reads what has arrived, up to the frame's end.
-    Progress Read(int socket);
+    // Reads what has arrived, up to the frame's end and at most `most` bytes.
+    Progress Read(int socket, std::size_t most = SIZE_MAX);
     // Bytes held, prefix and body.
     std::size_t Held() const { return prefixRead_ + bodyRead_; }
     // Hands out the whole body and starts the next frame.

@@ -74,6 +74,8 @@ inline constexpr std::int64_t kErrOutOfMemory =
     1009; // the request needed more memory than there is
 inline constexpr std::int64_t kErrFileTooLarge =
     1010; // an import file larger than Korvane reads (see the import error log)
+inline constexpr std::int64_t kErrReplyTooLong =
+    1011; // the answer is longer than a reply frame carries
 
 // Beside the open document: the custom plug-ins folder and, inside it, where
 // map files and the import error log live.

@@ -97,21 +97,22 @@ void ListeningSocket::Close() {
     ::unlink(path_.c_str());
 }
 
-int ListeningSocket::AcceptPending() {
+ListeningSocket::Accepted ListeningSocket::AcceptPending() {
     while (socket_ >= 0) {
         const int peer = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (peer < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+            // A connection that failed on its way in is that peer's loss only.
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO || errno == EPERM)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return -1;
-            throw std::runtime_error("accept failed: " + std::string(std::strerror(errno)));
+                return {};
+            return {-1, errno};
         }
         if (PeerIsSameUser(peer))
-            return peer;
+            return {peer, 0};
         ::close(peer);
     }
-    return -1;
+    return {};
 }
 
 } // namespace kv

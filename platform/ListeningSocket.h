@@ -22,9 +22,14 @@ class ListeningSocket {
     bool IsOpen() const { return socket_ >= 0; }
     // The descriptor to wait on for pending connections; -1 once closed.
     int Descriptor() const { return socket_; }
-    // The next pending connection of a peer of the same user, non-blocking;
-    // -1 when none is pending. Peers of other users are turned away.
-    int AcceptPending();
+    struct Accepted {
+        int peer = -1;   // the connection; -1 when none is pending or accepting failed
+        int failure = 0; // why accepting failed (errno): out of descriptors or memory
+    };
+    // The next pending connection of a peer of the same user, non-blocking.
+    // Peers of other users are turned away. Never throws: a failure is the
+    // caller's to wait out.
+    Accepted AcceptPending();
     const std::string& Path() const { return path_; }
 
   private:

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 #include "RawClient.h"
@@ -393,6 +394,98 @@ std::shared_ptr<void> ReplaceTheDocument(ServingUnderFaults& test) {
     return nullptr;
 }
 
+// A crowd the stand-in serves beside: replies too long or too large, clients
+// that go, read slowly or stall, more connections than descriptors allow.
+
+// The product WIDGET's sales account made a text of the given length.
+std::shared_ptr<void> LongSalesAccount(ServingUnderFaults& test, std::size_t length) {
+    OtherProgram(test.Document())
+        .Run("UPDATE product SET sales_acct = substr(hex(zeroblob(" +
+             std::to_string(length / 2 + 1) + ")), 1, " + std::to_string(length) +
+             ") WHERE code = 'WIDGET'");
+    return nullptr;
+}
+
+const EventRequest kSalesAccount = Lookup("WIDGET", "Product.SalesAcct");
+const std::string kSalesAccountFrame = Framed(EncodeRequest(kSalesAccount));
+
+std::shared_ptr<void> LargeReplyInLittleMemory([[maybe_unused]] ServingUnderFaults& test) {
+#if defined(__SANITIZE_ADDRESS__)
+    SkipUnderTheAddressSanitizer();
+#else
+    LongSalesAccount(test, std::size_t{40} << 20);
+    test.Process().LimitMemory(std::size_t{240} << 20);
+#endif
+    return nullptr;
+}
+
+using Clients = std::vector<std::unique_ptr<kv::test::RawClient>>;
+
+// Clients that each connect and send their bytes (nothing: stay idle).
+std::shared_ptr<Clients> Connected(ServingUnderFaults& test, int count, const std::string& sent) {
+    auto clients = std::make_shared<Clients>();
+    for (int i = 0; i < count; ++i) {
+        clients->push_back(std::make_unique<kv::test::RawClient>(test.Process().SocketPath()));
+        EXPECT_TRUE(clients->back()->Connected() && clients->back()->Send(sent));
+    }
+    return clients;
+}
+
+// Room for 32 connections beside the stand-in's own files, and 100 clients.
+std::shared_ptr<void> MoreClientsThanDescriptors(ServingUnderFaults& test) {
+    test.Process().LimitDescriptors(64);
+    return Connected(test, 100, "");
+}
+
+// Every one of the 16 places taken by a client that asks a large answer and
+// never reads it.
+std::shared_ptr<void> ReadersThatNeverRead(ServingUnderFaults& test) {
+    LongSalesAccount(test, std::size_t{1} << 20);
+    test.Process().LimitDescriptors(48);
+    return Connected(test, 20, kSalesAccountFrame);
+}
+
+// Twelve clients ask and hang up before the stand-in has read them: none of
+// their requests is handled.
+std::shared_ptr<void> ClientsGoneBeforeTheirAnswers(ServingUnderFaults& test) {
+    test.Process().Suspend();
+    Connected(test, 12, kSalesAccountFrame);
+    test.Process().Resume();
+    return std::shared_ptr<void>(nullptr, [&test](void*) {
+        EXPECT_EQ(test.Process().CountRequests("Product.SalesAcct"), 0u);
+    });
+}
+
+// A client sends a frame of 1 MiB in pieces while new connections keep
+// coming into the 8 places: it keeps its place and gets its answer.
+std::shared_ptr<void> SenderAmidAFlood(ServingUnderFaults& test) {
+    test.Process().LimitDescriptors(40);
+    kv::test::RawClient sender(test.Process().SocketPath());
+    const std::string frame =
+        Framed(EncodeRequest(Lookup(std::string(std::size_t{1} << 20, 'A'), "account.code")));
+    auto flood = std::make_shared<Clients>();
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; at < frame.size(); at += kPiece) {
+        EXPECT_TRUE(sender.Send(std::string_view(frame).substr(at, kPiece)));
+        const auto newcomers = Connected(test, 10, "");
+        for (auto& client : *newcomers)
+            flood->push_back(std::move(client));
+        std::this_thread::sleep_for(20ms);
+    }
+    const auto reply = sender.Reply(20s);
+    EXPECT_TRUE(reply && reply->error == 0) << "the sender's connection was replaced";
+    return flood;
+}
+
+// Two clients each send all but the last byte of the largest frame and stop:
+// together they hold the bound on request bytes.
+std::shared_ptr<void> TwoStalledLargestFrames(ServingUnderFaults& test) {
+    const auto prefix = EncodeFrameLength(static_cast<std::uint32_t>(kMaxFrameBody));
+    const std::string almostAFrame =
+        std::string(prefix.data(), prefix.size()) + std::string(kMaxFrameBody - 1, 'x');
+    return Connected(test, 2, almostAFrame);
+}
+
 const FaultCase kFaults[] = {
     {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
      kErrDocumentFailed, "database is locked"},
@@ -439,6 +532,20 @@ const FaultCase kFaults[] = {
     {"SevenPeersStallEveryWay",
      Quiet({"", kHalfAFrame, kInsideTheLength, "", kHalfAFrame, "", kHalfAFrame}),
      Asking(kTaxCodes), 0, ""},
+    {"ReplyLongerThanAFrame",
+     [](ServingUnderFaults& test) { return LongSalesAccount(test, kMaxFrameBody); },
+     Asking(kSalesAccount), kErrReplyTooLong, "is longer than a frame carries"},
+    {"LargeReplyInLittleMemory", LargeReplyInLittleMemory, Asking(kSalesAccount), 0, ""},
+    {"MoreClientsThanDescriptors", MoreClientsThanDescriptors,
+     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"ReadersThatNeverReadInEveryPlace", ReadersThatNeverRead,
+     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"ClientsGoneBeforeTheirAnswers", ClientsGoneBeforeTheirAnswers,
+     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"SenderAmidAFloodOfConnections", SenderAmidAFlood, Asking(Lookup("11110", "account.code")), 0,
+     ""},
+    {"TwoStalledLargestFrames", TwoStalledLargestFrames, Asking(Lookup("11110", "account.code")), 0,
+     ""},
     // A document that cannot be made or written, and a device that takes no bytes.
     {"MakeNewOnAFullDisk", FullDiskForANewFile, MakingNew("New.korvane"), kErrCannotMakeDocument,
      "the disk is full", RetryMakes},

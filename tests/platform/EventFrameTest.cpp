@@ -31,6 +31,17 @@ TEST(EventFrame, ReplySurvivesTheRoundTrip) {
     EXPECT_EQ(back.errorText, reply.errorText);
 }
 
+TEST(EventFrame, AReplyIsFramedUpToTheLimitOnTheWholeBody) {
+    EventReply reply;
+    reply.directObject.assign(kMaxFrameBody - 20, 'x'); // with the rest of the body: the limit
+    const std::string body = EncodeReply(reply);
+    EXPECT_EQ(body.size(), kMaxFrameBody);
+    EXPECT_EQ(DecodeReply(body).directObject.size(), reply.directObject.size());
+    reply.directObject.push_back('x');
+    EXPECT_THROW(FramingOf(reply), FrameError);
+    EXPECT_THROW(EncodeReply(reply), FrameError);
+}
+
 TEST(EventFrame, EveryTruncatedRequestIsAnError) {
     const std::string body = EncodeRequest(SampleRequest());
     for (std::size_t length = 0; length < body.size(); ++length)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <sys/socket.h>
@@ -44,7 +45,13 @@ class EventListenerTest : public ::testing::Test {
     // in the order handled), a damaged frame with error 1 and the problem as
     // text; quit ends it.
     void Serve(ListenerLimits limits = {}) {
+        Listen(limits);
+        StartServing();
+    }
+    void Listen(ListenerLimits limits = {}) {
         listener_ = std::make_unique<EventListener>(socketPath_, limits);
+    }
+    void StartServing() {
         server_ = std::thread([this] {
             for (;;) {
                 const IncomingRequest incoming = listener_->Next();
@@ -180,6 +187,105 @@ TEST_F(EventListenerTest, HeldBytesAboveTheBoundPauseReadingButEveryRequestIsAns
     }
 }
 
+TEST_F(EventListenerTest, ARequestWhosePeerHasGoneIsDroppedUnhandled) {
+    Listen();
+    {
+        RawClient gone(socketPath_);
+        ASSERT_TRUE(gone.Send(Framed(EncodeRequest(Eval("gone")))));
+    }
+    RawClient stays(socketPath_);
+    ASSERT_TRUE(stays.Send(Framed(EncodeRequest(Eval("stays")))));
+    StartServing();
+    const auto reply = stays.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->directObject, "stays");
+    EXPECT_EQ(Handled(), std::vector<std::string>{"stays"});
+}
+
+TEST_F(EventListenerTest, APeerThatOnlyShutItsSendingSideStillGetsItsAnswer) {
+    Serve();
+    RawClient client(socketPath_);
+    ASSERT_TRUE(client.Send(Framed(EncodeRequest(Eval("half-closed")))));
+    client.StopSending();
+    const auto reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->directObject, "half-closed");
+    EXPECT_TRUE(client.ClosedWithin(10s));
+}
+
+TEST_F(EventListenerTest, AReplyLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    Serve();
+    RawClient client(socketPath_);
+    const std::string large(8 << 20, 'x');
+    EXPECT_EQ(Ask(client, large), large);
+}
+
+TEST_F(EventListenerTest, AtTheConnectionLimitTheSlowestReaderMakesRoomNotASender) {
+    Serve({.connections = 2});
+    const std::string frame = Framed(EncodeRequest(Eval(std::string(1 << 20, 's'))));
+    RawClient sender(socketPath_);
+    ASSERT_TRUE(sender.Send(frame.substr(0, frame.size() / 2)));
+    RawClient neverReads(socketPath_);
+    ASSERT_TRUE(neverReads.Send(Framed(EncodeRequest(Eval(std::string(2 << 20, 'r'))))));
+    ASSERT_TRUE(sender.Send(frame.substr(frame.size() / 2, 1))); // still sending
+    RawClient newcomer(socketPath_);
+    EXPECT_EQ(Ask(newcomer, "newcomer"), "newcomer");
+    EXPECT_TRUE(neverReads.ClosedWithin(10s));
+    ASSERT_TRUE(sender.Send(frame.substr(frame.size() / 2 + 1)));
+    const auto reply = sender.Reply();
+    ASSERT_TRUE(reply) << "the sender was replaced";
+    EXPECT_EQ(reply->directObject.size(), std::size_t{1} << 20);
+}
+
+TEST_F(EventListenerTest, AtTheHeldBytesBoundASmallRequestIsStillRead) {
+    Serve({.idle = 60s, .heldBytes = 1024});
+    const std::string large = Framed(EncodeRequest(Eval(std::string(100'000, 'l'))));
+    RawClient stalled(socketPath_);
+    ASSERT_TRUE(stalled.Send(large.substr(0, large.size() / 2)));
+    RawClient small(socketPath_);
+    EXPECT_EQ(Ask(small, "small"), "small");
+    EXPECT_TRUE(stalled.Open());
+}
+
+// Takes every free descriptor but the given few, and gives them back.
+class DescriptorHog {
+  public:
+    explicit DescriptorHog(int leave) {
+        for (int taken; (taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken_.push_back(taken);
+        for (; leave > 0 && !taken_.empty(); --leave) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~DescriptorHog() {
+        for (const int taken : taken_)
+            ::close(taken);
+    }
+    DescriptorHog(const DescriptorHog&) = delete;
+    DescriptorHog& operator=(const DescriptorHog&) = delete;
+
+  private:
+    std::vector<int> taken_;
+};
+
+TEST_F(EventListenerTest, OutOfDescriptorsTheLongestIdleConnectionMakesRoom) {
+    Serve();
+    RawClient idle(socketPath_);
+    RawClient served(socketPath_);
+    EXPECT_EQ(Ask(served, "before"), "before");
+    {
+        // One left: the newcomer's own end takes it, and the listener's
+        // accept finds none until the idle connection gives its up.
+        const DescriptorHog hog(1);
+        RawClient newcomer(socketPath_);
+        ASSERT_TRUE(newcomer.Connected());
+        EXPECT_EQ(Ask(newcomer, "newcomer"), "newcomer");
+        EXPECT_TRUE(idle.ClosedWithin(10s));
+    }
+    EXPECT_EQ(Ask(served, "after"), "after");
+}
+
 // What the idle close relies on: once the reading side is shut, a frame that
 // arrived whole before is still read whole, and the peer's next write fails
 // before any byte is taken, so its transport knows to ask on a new connection.
@@ -223,6 +329,22 @@ TEST(IncomingFrame, ReadsAsBytesArriveAndNeverPastTheFrame) {
     ::close(ends[1]);
     EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Closed);
     ::close(ends[0]);
+}
+
+TEST(IncomingFrame, ReadsNoMoreThanItIsAllowedAtATime) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+    const std::string frame = Framed(EncodeRequest(Eval(std::string(1000, 'a'))));
+    ASSERT_EQ(::send(ends[1], frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+    IncomingFrame incoming;
+    EXPECT_EQ(incoming.Read(ends[0], 2), IncomingFrame::Progress::Partial);
+    EXPECT_EQ(incoming.Held(), 2u);
+    EXPECT_EQ(incoming.Read(ends[0], 100), IncomingFrame::Progress::Partial);
+    EXPECT_EQ(incoming.Held(), 102u);
+    EXPECT_EQ(incoming.Read(ends[0]), IncomingFrame::Progress::Whole);
+    EXPECT_EQ(DecodeRequest(incoming.TakeBody()), Eval(std::string(1000, 'a')));
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST_F(EventListenerTest, ListenerRefusesAPathInUseAndReplacesAStaleOne) {

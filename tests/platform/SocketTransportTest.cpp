@@ -78,7 +78,7 @@ class TestKorvane {
             pollfd entry{socket_.Descriptor(), POLLIN, 0};
             if (::poll(&entry, 1, 20) <= 0)
                 continue;
-            const int connection = socket_.AcceptPending();
+            const int connection = socket_.AcceptPending().peer;
             if (connection < 0)
                 continue;
             if (serving(connection, ++accepted_))

@@ -37,6 +37,10 @@ bool RawClient::Send(std::string_view bytes) {
     return true;
 }
 
+void RawClient::StopSending() {
+    ::shutdown(socket_, SHUT_WR);
+}
+
 std::optional<EventReply> RawClient::Reply(std::chrono::milliseconds limit) {
     std::string body;
     if (ReadFrame(socket_, body, std::chrono::steady_clock::now() + limit) != FrameRead::Complete)

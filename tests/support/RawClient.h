@@ -23,6 +23,8 @@ class RawClient {
     bool Connected() const { return connected_; }
     // False when the connection broke before all of it went out.
     bool Send(std::string_view bytes);
+    // Shuts the sending side only: the peer reads the end, replies still come.
+    void StopSending();
     // The next reply frame; nothing when the connection closed first, the
     // frame cannot be read or the limit passed.
     std::optional<EventReply> Reply(std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -173,6 +173,12 @@ void StandinProcess::LimitFileSize(std::uintmax_t bytes) {
         throw std::runtime_error("cannot limit the stand-in's file size");
 }
 
+void StandinProcess::LimitDescriptors(std::size_t count) {
+    const rlimit limit{count, count};
+    if (::prlimit(pid_, RLIMIT_NOFILE, &limit, nullptr) != 0)
+        throw std::runtime_error("cannot limit the stand-in's descriptors");
+}
+
 void StandinProcess::Suspend() {
     if (pid_ > 0)
         ::kill(pid_, SIGSTOP);

@@ -60,6 +60,8 @@ class StandinProcess {
     // Limits the size of every file the stand-in writes from now on, so a write
     // past it fails as on a full disk; RLIM_INFINITY lifts the limit.
     void LimitFileSize(std::uintmax_t bytes);
+    // Limits the stand-in's open descriptors from now on.
+    void LimitDescriptors(std::size_t count);
     // Holds the stand-in still and lets it go on: connections made meanwhile
     // wait in its queue of pending connections.
     void Suspend();

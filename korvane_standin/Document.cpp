@@ -131,7 +131,7 @@ std::optional<std::string> Document::JournalMemo(const std::string& memo) {
     return query.Text(0);
 }
 
-std::string Document::AccountOfProduct(const std::string& code, ProductAccount which) {
+SharedText Document::AccountOfProduct(const std::string& code, ProductAccount which) {
     static constexpr const char* kQueries[] = {
         "SELECT cog_acct FROM product WHERE code = ?1",
         "SELECT sales_acct FROM product WHERE code = ?1",
@@ -147,9 +147,10 @@ std::string Document::AccountOfProduct(const std::string& code, ProductAccount w
     query->Bind(1, code);
     if (!query->Step()) {
         query->Reset();
-        return {}; // not kept: only the document's own codes are, however many are asked for
+        // Not kept: only the document's own codes are, however many are asked for.
+        return std::make_shared<const std::string>();
     }
-    std::string account = query->Text(0);
+    SharedText account = std::make_shared<const std::string>(query->Text(0));
     query->Reset();
     return answers.emplace(code, std::move(account)).first->second;
 }

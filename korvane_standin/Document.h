@@ -24,6 +24,10 @@ class DocumentError : public std::runtime_error {
 
 enum class ProductAccount { Cost, Sales, Stock };
 
+// An answer the document keeps and hands out without a copy: a reply then goes
+// out from it, however long it is.
+using SharedText = std::shared_ptr<const std::string>;
+
 struct DocumentSeed {
     std::vector<std::string> taxCodes;
     std::vector<std::string> controlAccounts;
@@ -57,7 +61,7 @@ class Document {
     // nothing when none has.
     std::optional<std::string> JournalMemo(const std::string& memo);
     // One of a product's accounts; empty when the product or the account is missing.
-    std::string AccountOfProduct(const std::string& code, ProductAccount which);
+    SharedText AccountOfProduct(const std::string& code, ProductAccount which);
     // For changes: what the document answered before may no longer hold.
     Database& Data() {
         for (auto& answers : productAccounts_)
@@ -82,7 +86,7 @@ class Document {
     // the document changes: the order step asks for the accounts of the same
     // products line by line.
     std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
-    std::array<std::unordered_map<std::string, std::string>, 3> productAccounts_;
+    std::array<std::unordered_map<std::string, SharedText>, 3> productAccounts_;
 };
 
 } // namespace kv::standin

@@ -79,8 +79,8 @@ void RequestLog::Damaged(const std::string& why) {
 void RequestLog::Reply(const Answer& answer) {
     if (!out_.is_open())
         return;
-    out_ << "< " << answer.reply.error << " ";
-    WriteQuoted(out_, answer.reply.directObject);
+    out_ << "< " << answer.error << " ";
+    WriteQuoted(out_, *answer.directObject);
     if (!answer.note.empty())
         out_ << " ! " << answer.note;
     out_ << std::endl;

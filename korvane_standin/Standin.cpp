@@ -77,6 +77,10 @@ std::string OptionalDate(const EventRequest& request, std::string_view keyword) 
     throw Refusal{kErrBadParameters, why + ShortDatePattern(CurrentDateLocale())};
 }
 
+SharedText Shared(std::string text) {
+    return std::make_shared<const std::string>(std::move(text));
+}
+
 std::filesystem::path AbsolutePath(const EventItem& file) {
     const std::filesystem::path path(file.text);
     if (!path.is_absolute())
@@ -151,13 +155,13 @@ Standin::~Standin() = default;
 Answer Standin::Handle(const EventRequest& request) {
     const auto refused = [](std::int64_t error, std::string why) {
         Answer answer;
-        answer.reply.error = error;
+        answer.error = error;
         answer.note = std::move(why);
         return answer;
     };
     try {
         Answer answer;
-        answer.reply.directObject = Answered(request);
+        answer.directObject = Answered(request);
         return answer;
     } catch (const Refusal& refusal) {
         return refused(refusal.error, refusal.why);
@@ -170,27 +174,27 @@ Answer Standin::Handle(const EventRequest& request) {
     }
 }
 
-std::string Standin::Answered(const EventRequest& request) {
+SharedText Standin::Answered(const EventRequest& request) {
     if (request.target != kKorvaneSignature)
         throw Refusal{kErrNotHandled, "addressed to " + request.target};
     if (Is(request, kEvaluate))
         return Evaluate(request);
     if (Is(request, kImport))
-        return Import(request);
+        return Shared(Import(request));
     if (Is(request, kExport))
-        return Export(request);
+        return Shared(Export(request));
     if (Is(request, kMakeNew))
-        return MakeNew(request);
+        return Shared(MakeNew(request));
     if (Is(request, kOpen))
-        return Open(request);
+        return Shared(Open(request));
     if (Is(request, kVersion))
-        return settings_.version;
+        return Shared(settings_.version);
     if (Is(request, kGetLocale))
-        return settings_.locale;
+        return Shared(settings_.locale);
     if (!Is(request, kQuit))
         throw Refusal{kErrNotHandled, "not handled"};
     quit_ = true;
-    return {};
+    return Shared("");
 }
 
 Document& Standin::OpenDocument() {
@@ -199,32 +203,32 @@ Document& Standin::OpenDocument() {
     return *document_;
 }
 
-std::string Standin::Evaluate(const EventRequest& request) {
+SharedText Standin::Evaluate(const EventRequest& request) {
     const std::string& text = Required(request, kDirectObject, EventItem::Kind::Text).text;
     const std::optional<Expression> expression = ParseExpression(text);
     if (!expression)
         throw Refusal{kErrBadExpression, "unknown expression: " + text};
     switch (expression->kind) {
     case Expression::Kind::Version:
-        return settings_.version;
+        return Shared(settings_.version);
     case Expression::Kind::DocumentPath:
-        return document_ ? document_->Path().string() : std::string();
+        return Shared(document_ ? document_->Path().string() : std::string());
     case Expression::Kind::DocumentName:
-        return document_ ? document_->Path().filename().string() : std::string();
+        return Shared(document_ ? document_->Path().filename().string() : std::string());
     case Expression::Kind::CustomPluginsPath: {
         std::error_code error;
         if (!document_ || !std::filesystem::is_directory(document_->PluginsFolder(), error))
-            return {};
-        return PosixToKorvanePath(document_->PluginsFolder().string());
+            return Shared("");
+        return Shared(PosixToKorvanePath(document_->PluginsFolder().string()));
     }
     case Expression::Kind::AccountCode:
-        return OpenDocument().AccountCode(expression->code).value_or("");
+        return Shared(OpenDocument().AccountCode(expression->code).value_or(""));
     case Expression::Kind::ProductAccount:
         return OpenDocument().AccountOfProduct(expression->code, expression->account);
     case Expression::Kind::JournalMemo:
-        return OpenDocument().JournalMemo(expression->code).value_or("");
+        return Shared(OpenDocument().JournalMemo(expression->code).value_or(""));
     }
-    return {};
+    return Shared("");
 }
 
 void Standin::RejectImport(std::int64_t error, const std::vector<std::string>& problems) {

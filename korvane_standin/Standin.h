@@ -13,7 +13,8 @@
 namespace kv::standin {
 
 struct Answer {
-    EventReply reply;
+    std::int64_t error = 0; // 0 when the request succeeded
+    SharedText directObject = std::make_shared<const std::string>();
     std::string note; // why it failed; empty on success
 };
 
@@ -26,8 +27,8 @@ class Standin {
     bool QuitRequested() const { return quit_; }
 
   private:
-    std::string Answered(const EventRequest& request);
-    std::string Evaluate(const EventRequest& request);
+    SharedText Answered(const EventRequest& request);
+    SharedText Evaluate(const EventRequest& request);
     std::string Import(const EventRequest& request);
     std::string Export(const EventRequest& request);
     std::string MakeNew(const EventRequest& request);

@@ -9,21 +9,22 @@
 #include "korvane_standin/Standin.h"
 #include "platform/EventListener.h"
 #include "platform/KorvaneRequests.h"
+#include "platform/OutgoingReply.h"
 
 namespace {
 
 // The answer as it can go out: one longer than a reply frame carries becomes
-// an error reply of its own, its length in the note. Framing the reply that
-// goes takes no memory, so no answer fails on its way out for want of it.
-kv::standin::Answer Sendable(kv::standin::Answer answer) {
+// an error reply of its own, its length in the note. The reply goes out from
+// the answer itself, shared and not copied, so no answer fails on its way out
+// for want of memory.
+kv::OutgoingReply Sendable(kv::standin::Answer& answer) {
     try {
-        kv::FramingOf(answer.reply);
+        return kv::OutgoingReply(answer.error, answer.directObject);
     } catch (const kv::FrameError& error) {
-        answer.reply = {};
-        answer.reply.error = kv::korvane::kErrReplyTooLong;
-        answer.note = error.what();
+        answer = {kv::korvane::kErrReplyTooLong, std::make_shared<const std::string>(),
+                  error.what()};
+        return kv::OutgoingReply(answer.error, answer.directObject);
     }
-    return answer;
 }
 
 } // namespace
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
             Answer answer;
             if (!incoming.problem.empty()) {
                 log.Damaged(incoming.problem);
-                answer.reply.error = korvane::kErrBadParameters;
+                answer.error = korvane::kErrBadParameters;
                 answer.note = incoming.problem;
             } else {
                 log.Request(incoming.request);
@@ -56,9 +57,9 @@ int main(int argc, char** argv) {
                 if (standin.QuitRequested())
                     listener.Close(); // whoever asks after the quit reply finds no Korvane
             }
-            answer = Sendable(std::move(answer));
+            OutgoingReply reply = Sendable(answer);
             log.Reply(answer);
-            listener.Reply(incoming.connection, std::move(answer.reply));
+            listener.Reply(incoming.connection, std::move(reply));
         }
         listener.FinishReplies();
     } catch (const std::exception& error) {

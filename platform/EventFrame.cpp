@@ -240,10 +240,11 @@ std::string EncodeReply(const EventReply& reply) {
     return body;
 }
 
-ReplyFraming FramingOf(const EventReply& reply) {
+ReplyFraming FramingOf(std::int64_t error, std::size_t directObjectSize,
+                       std::size_t errorTextSize) {
     ReplyFraming framing{};
-    const std::size_t body = framing.head.size() - kFrameLengthSize + reply.directObject.size() +
-                             framing.errorTextLength.size() + reply.errorText.size();
+    const std::size_t body = framing.head.size() - kFrameLengthSize + directObjectSize +
+                             framing.errorTextLength.size() + errorTextSize;
     if (body > kMaxFrameBody)
         throw FrameError("a reply of " + std::to_string(body) +
                          " bytes is longer than a frame carries");
@@ -255,9 +256,9 @@ ReplyFraming FramingOf(const EventReply& reply) {
     };
     put(body, static_cast<int>(kFrameLengthSize));
     at = std::copy(kReplyMagic.begin(), kReplyMagic.end(), at);
-    put(static_cast<std::uint64_t>(reply.error), 8);
-    put(reply.directObject.size(), 4);
-    framing.errorTextLength = EncodeFrameLength(static_cast<std::uint32_t>(reply.errorText.size()));
+    put(static_cast<std::uint64_t>(error), 8);
+    put(directObjectSize, 4);
+    framing.errorTextLength = EncodeFrameLength(static_cast<std::uint32_t>(errorTextSize));
     return framing;
 }
 

@@ -57,7 +57,10 @@ struct ReplyFraming {
     std::array<char, 4> errorTextLength;
 };
 // Throws FrameError when the body would be longer than kMaxFrameBody.
-ReplyFraming FramingOf(const EventReply& reply);
+ReplyFraming FramingOf(std::int64_t error, std::size_t directObjectSize, std::size_t errorTextSize);
+inline ReplyFraming FramingOf(const EventReply& reply) {
+    return FramingOf(reply.error, reply.directObject.size(), reply.errorText.size());
+}
 
 // Reading and writing whole frames on a connected stream socket.
 enum class FrameRead {

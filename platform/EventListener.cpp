@@ -122,10 +122,14 @@ IncomingRequest EventListener::Next() {
 }
 
 void EventListener::Reply(std::uint64_t id, EventReply reply) {
+    Reply(id, OutgoingReply(std::move(reply)));
+}
+
+void EventListener::Reply(std::uint64_t id, OutgoingReply reply) {
     Connection* connection = Find(id);
     if (connection == nullptr || connection->state != State::Handling)
         return;
-    connection->reply = OutgoingReply(std::move(reply));
+    connection->reply = std::move(reply);
     connection->state = State::Writing;
     const auto now = Clock::now();
     connection->deadline = now + limits_.idle;

@@ -68,6 +68,8 @@ class EventListener {
     // the reply's own bytes. Throws FrameError, the request left unanswered,
     // when the reply is longer than a frame carries (FramingOf tells first).
     void Reply(std::uint64_t connection, EventReply reply);
+    // The same for a reply already framed (an answer shared, not copied).
+    void Reply(std::uint64_t connection, OutgoingReply reply);
     // Before the stand-in ends: writes the replies still under way, each for
     // as long as its peer keeps taking it.
     void FinishReplies();

@@ -8,15 +8,22 @@
 namespace kv {
 
 OutgoingReply::OutgoingReply(EventReply&& reply)
-    : framing_(FramingOf(reply)), reply_(std::move(reply)) {}
+    : framing_(FramingOf(reply)),
+      directObject_(std::make_shared<const std::string>(std::move(reply.directObject))),
+      errorText_(std::move(reply.errorText)) {}
+
+OutgoingReply::OutgoingReply(std::int64_t error, std::shared_ptr<const std::string> directObject)
+    : framing_(FramingOf(error, directObject->size(), 0)), directObject_(std::move(directObject)) {}
 
 OutgoingReply::Progress OutgoingReply::Write(int socket) {
+    static const std::string kNone;
+    const std::string& directObject = directObject_ ? *directObject_ : kNone;
     for (;;) {
         std::array<iovec, 4> pieces = {{
             {framing_.head.data(), framing_.head.size()},
-            {reply_.directObject.data(), reply_.directObject.size()},
+            {const_cast<char*>(directObject.data()), directObject.size()},
             {framing_.errorTextLength.data(), framing_.errorTextLength.size()},
-            {reply_.errorText.data(), reply_.errorText.size()},
+            {errorText_.data(), errorText_.size()},
         }};
         // The pieces not yet sent, the first of them cut to what is left of it.
         std::size_t first = 0;

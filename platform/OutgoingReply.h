@@ -4,6 +4,8 @@
 // not copied on its way to the socket, and queueing one takes no memory.
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "platform/AppleEvent.h"
 #include "platform/EventFrame.h"
@@ -21,13 +23,17 @@ class OutgoingReply {
     OutgoingReply() = default;
     // Throws FrameError, the reply left as it was, when it is longer than a frame carries.
     explicit OutgoingReply(EventReply&& reply);
+    // A reply with no error text whose direct object is shared with whoever
+    // keeps it (an answer kept for the next request), so it is never copied.
+    OutgoingReply(std::int64_t error, std::shared_ptr<const std::string> directObject);
 
     Progress Write(int socket);
     std::size_t Sent() const { return sent_; }
 
   private:
     ReplyFraming framing_{};
-    EventReply reply_;
+    std::shared_ptr<const std::string> directObject_;
+    std::string errorText_;
     std::size_t sent_ = 0;
 };
 

@@ -431,6 +431,30 @@ std::shared_ptr<Clients> Connected(ServingUnderFaults& test, int count, const st
     return clients;
 }
 
+// Twelve clients ask for an answer of 24 MiB, which the memory left cannot
+// hold twelve times over, and read it once the next request is answered:
+// each gets the whole answer, which goes out to all from the one the document
+// keeps.
+std::shared_ptr<void> ClientsReadingOneLargeAnswer([[maybe_unused]] ServingUnderFaults& test) {
+#if defined(__SANITIZE_ADDRESS__)
+    SkipUnderTheAddressSanitizer();
+    return nullptr;
+#else
+    static constexpr std::size_t kLength = std::size_t{24} << 20;
+    LongSalesAccount(test, kLength);
+    test.Process().LimitMemory(std::size_t{240} << 20);
+    std::shared_ptr<Clients> clients = Connected(test, 12, kSalesAccountFrame);
+    return std::shared_ptr<void>(nullptr, [clients](void*) {
+        for (const auto& client : *clients) {
+            const std::optional<EventReply> reply = client->Reply(20s);
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(reply->error, 0);
+            EXPECT_EQ(reply->directObject.size(), kLength);
+        }
+    });
+#endif
+}
+
 // Room for 32 connections beside the stand-in's own files, and 100 clients.
 std::shared_ptr<void> MoreClientsThanDescriptors(ServingUnderFaults& test) {
     test.Process().LimitDescriptors(64);
@@ -541,6 +565,8 @@ const FaultCase kFaults[] = {
     {"ReadersThatNeverReadInEveryPlace", ReadersThatNeverRead,
      Asking(Lookup("11110", "account.code")), 0, ""},
     {"ClientsGoneBeforeTheirAnswers", ClientsGoneBeforeTheirAnswers,
+     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"ClientsReadingOneLargeAnswer", ClientsReadingOneLargeAnswer,
      Asking(Lookup("11110", "account.code")), 0, ""},
     {"SenderAmidAFloodOfConnections", SenderAmidAFlood, Asking(Lookup("11110", "account.code")), 0,
      ""},

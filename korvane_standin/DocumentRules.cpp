@@ -5,15 +5,12 @@
 #include "korvane_standin/Decimal.h"
 #include "korvane_standin/DocumentDate.h"
 #include "korvane_standin/NoCase.h"
+#include "korvane_standin/ProblemText.h"
 #include "platform/DateText.h"
 #include "platform/Text.h"
 
 namespace kv::standin {
 namespace {
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 std::string ChoiceList(std::string_view choices) {
     std::string list;
@@ -201,8 +198,7 @@ std::optional<std::string> DocumentRules::CheckCell(const RecordKind& kind, cons
     // The document compares texts only up to a NUL byte, so the rules could
     // not compare such a text as the document does.
     if (cell.find('\0') != std::string_view::npos)
-        return field.name + " " + Quoted(ReplaceAll(cell, std::string_view("\0", 1), "\\0")) +
-               " holds a NUL byte";
+        return field.name + " " + Quoted(cell) + " holds a NUL byte";
     value = std::string(cell);
     switch (field.rule) {
     case FieldRule::Text:

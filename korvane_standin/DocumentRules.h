@@ -3,7 +3,8 @@
 // field's rule (RecordKinds.h), and what the document already holds (codes,
 // references, header and bank accounts, values no two records share).
 // A problem comes back as a text for the import error log that names the
-// field and quotes the cell: 'amount_cents "1,000.00" is not a plain decimal number'.
+// field and quotes the cell (as ProblemText.h shows it): 'amount_cents
+// "1,000.00" is not a plain decimal number'.
 
 #include <cstdint>
 #include <map>

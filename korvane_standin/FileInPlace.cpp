@@ -4,11 +4,17 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace kv::standin {
 namespace {
+
+// Names taken by other files are passed over this many times at most: a
+// folder full of them, or a name the system reads otherwise than it was made,
+// fails the making instead of holding the stand-in for ever.
+constexpr int kMostTemporaryNames = 100;
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
     throw FileError(what + " " + path.string() + ": " + std::system_category().message(error));
@@ -21,80 +27,139 @@ std::filesystem::path TemporaryName(const std::filesystem::path& path) {
                                  std::to_string(::getpid()) + "-" + std::to_string(made++));
 }
 
-// Writes every byte to the open descriptor, then closes it; sync: flushed to
-// the disk first. Throws naming path.
-void WriteAndClose(int descriptor, const std::filesystem::path& path, std::string_view bytes,
-                   bool sync) {
-    int error = 0;
-    while (!bytes.empty() && error == 0) {
+// The stand-in makes files from one thread only, so reading the umask by
+// setting it changes no file made meanwhile.
+mode_t Umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Writes every byte at the descriptor's offset: 0, or why a write failed.
+int WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written >= 0)
             bytes.remove_prefix(static_cast<std::size_t>(written));
         else if (errno != EINTR)
-            error = errno;
+            return errno;
     }
-    if (error == 0 && sync && ::fsync(descriptor) != 0)
-        error = errno;
+    return 0;
+}
+
+// Closes the descriptor; throws naming path when error, or the close, says the
+// writing failed.
+void Close(int descriptor, const std::filesystem::path& path, int error) {
     if (::close(descriptor) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error != 0)
         Fail("cannot write", path, error);
 }
 
+// Opens the file found at path for writing, through no link and without
+// waiting for a reader; FileError when the path names another file by now.
+int OpenFound(const std::filesystem::path& path, const struct stat& found) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        Fail("cannot open", path, errno);
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || opened.st_dev != found.st_dev ||
+        opened.st_ino != found.st_ino) {
+        ::close(descriptor);
+        throw FileError(path.string() + " was replaced while it was opened");
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+void WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
+    FileBeingMade file(path);
+    int error = WriteAll(file.Descriptor(), bytes);
+    if (error == 0 && ::fsync(file.Descriptor()) != 0)
+        error = errno;
+    if (error != 0)
+        Fail("cannot write", path, error);
+    file.PutInPlace();
+}
+
+// Every name of the file keeps it; a write that fails half-way leaves it damaged.
+void WriteOver(const std::filesystem::path& path, const struct stat& found,
+               std::string_view bytes) {
+    const int descriptor = OpenFound(path, found);
+    int error = WriteAll(descriptor, bytes);
+    if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(descriptor) != 0)
+        error = errno;
+    Close(descriptor, path, error);
+}
+
 } // namespace
 
 FileBeingMade::FileBeingMade(std::filesystem::path path) : path_(std::move(path)) {
-    for (;;) {
+    for (int tried = 0; tried < kMostTemporaryNames; ++tried) {
         temporary_ = TemporaryName(path_);
-        // The mode SQLite gives the files it makes; the process's umask applies.
-        const int descriptor =
-            ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (descriptor >= 0) {
-            ::close(descriptor);
+        descriptor_ =
+            ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor_ >= 0)
             return;
-        }
         if (errno != EEXIST)
             Fail("cannot make a file beside", path_, errno);
     }
+    throw FileError("no free temporary name beside " + path_.string() + " after " +
+                    std::to_string(kMostTemporaryNames) + " tries");
 }
 
 FileBeingMade::~FileBeingMade() {
     if (placed_)
         return;
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
 }
 
 void FileBeingMade::PutInPlace() {
-    std::error_code error;
-    std::filesystem::rename(temporary_, path_, error);
-    if (error)
-        Fail("cannot put the new file in place at", path_, error.value());
+    mode_t mode = 0666 & ~Umask();
+    struct stat replaced {};
+    if (::lstat(path_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        // Only root may give a file away: anyone else's new file stays theirs.
+        if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
+            ::fchown(descriptor_, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
+            Fail("cannot give the owner of", path_, errno);
+        // Its permissions; set-user and set-group bits never pass to data.
+        mode = replaced.st_mode & 0777;
+    }
+    if (::fchmod(descriptor_, mode) != 0)
+        Fail("cannot set the mode of", temporary_, errno);
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    Close(descriptor, temporary_, 0);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        Fail("cannot put the new file in place at", path_, errno);
     placed_ = true;
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::is_character_file(status)) {
-        // Its own kind of file, that no temporary file can stand in for; it
-        // never keeps a writer waiting for a reader, as a pipe would.
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0)
-            Fail("cannot open", path, errno);
-        WriteAndClose(descriptor, path, bytes, false);
-        return;
-    }
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0) {
+        if (errno != ENOENT)
+            Fail("cannot look at", path, errno);
+        WriteNewFile(path, bytes);
+    } else if (S_ISLNK(found.st_mode)) {
+        throw FileError("a link is at " + path.string() + "; nothing is written through a link");
+    } else if (S_ISCHR(found.st_mode)) {
+        // Its own kind of file, that no temporary file can stand in for.
+        const int descriptor = OpenFound(path, found);
+        Close(descriptor, path, WriteAll(descriptor, bytes));
+    } else if (!S_ISREG(found.st_mode)) {
         throw FileError("not a file to write to: " + path.string());
-    // Beside the file a link leads to, so that the link stays a link.
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-    FileBeingMade file(error ? path : target);
-    const int descriptor = ::open(file.TemporaryPath().c_str(), O_WRONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        Fail("cannot open", file.TemporaryPath(), errno);
-    WriteAndClose(descriptor, path, bytes, true);
-    file.PutInPlace();
+    } else if (found.st_nlink > 1) {
+        WriteOver(path, found, bytes);
+    } else {
+        WriteNewFile(path, bytes);
+    }
 }
 
 } // namespace kv::standin

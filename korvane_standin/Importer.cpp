@@ -7,6 +7,7 @@
 #include "korvane_standin/Decimal.h"
 #include "korvane_standin/DocumentRules.h"
 #include "korvane_standin/NoCase.h"
+#include "korvane_standin/ProblemText.h"
 #include "platform/Text.h"
 
 namespace kv::standin {
@@ -54,18 +55,6 @@ std::size_t SplitCells(std::string_view line, std::size_t most,
     return most + 1 + static_cast<std::size_t>(std::count(line.begin() + start, line.end(), '\t'));
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-// A row in a problem, TABs shown as \t. A row longer than anyone reads is cut,
-// so a problem stays short however long the row.
-std::string QuotedRow(std::string_view line) {
-    constexpr std::size_t kMostShown = 1000;
-    const std::string_view shown = FirstCharacters(line, kMostShown);
-    return Quoted(ReplaceAll(shown, "\t", "\\t")) + (shown.size() < line.size() ? "..." : "");
-}
-
 std::string LinePrefix(std::size_t number) {
     return "Line " + std::to_string(number) + ": ";
 }
@@ -105,7 +94,7 @@ Header ReadHeader(const ImportMap& map, std::string_view line) {
         const std::size_t end = line.find('\t', start);
         const std::string_view heading = TrimmedView(line.substr(start, end - start));
         if (cell < map.maxCells)
-            header.headings.emplace_back(heading);
+            header.headings.push_back(Shortened(heading));
         for (Header::Name& name : header.names) // lengths first: there may be millions of cells
             if (heading.size() == name.name.size() && EqualsCaseBlind(heading, name.name) &&
                 name.count++ == 0)
@@ -219,7 +208,7 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
             std::to_string(map_.minCells) +
             (map_.maxCells > map_.minCells ? " to " + std::to_string(map_.maxCells) : "");
         outcome.Add(LinePrefix(number) + "the row has " + std::to_string(cellCount) +
-                    " cells where the map reads " + wanted + ": " + QuotedRow(line));
+                    " cells where the map reads " + wanted + ": " + Quoted(line));
         return;
     }
     const std::size_t noColumn = map_.maxCells;

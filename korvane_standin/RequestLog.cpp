@@ -2,33 +2,10 @@
 
 #include <string_view>
 
+#include "korvane_standin/LogText.h"
+
 namespace kv::standin {
 namespace {
-
-void WriteQuoted(std::ostream& out, std::string_view text) {
-    out << '"';
-    for (std::size_t start = 0;;) {
-        const std::size_t special = text.find_first_of("\\\"\t\n\r", start);
-        out << text.substr(start, special - start);
-        if (special == std::string_view::npos)
-            break;
-        switch (text[special]) {
-        case '\t':
-            out << "\\t";
-            break;
-        case '\n':
-            out << "\\n";
-            break;
-        case '\r':
-            out << "\\r";
-            break;
-        default: // a backslash or a double quote
-            out << '\\' << text[special];
-        }
-        start = special + 1;
-    }
-    out << '"';
-}
 
 void WriteItem(std::ostream& out, const EventItem& item) {
     switch (item.kind) {
@@ -72,8 +49,11 @@ void RequestLog::Request(const EventRequest& request) {
 }
 
 void RequestLog::Damaged(const std::string& why) {
-    if (out_.is_open())
-        out_ << "> damaged: " << why << std::endl;
+    if (out_.is_open()) {
+        out_ << "> damaged: ";
+        WriteEscaped(out_, why);
+        out_ << std::endl;
+    }
 }
 
 void RequestLog::Reply(const Answer& answer) {
@@ -81,8 +61,10 @@ void RequestLog::Reply(const Answer& answer) {
         return;
     out_ << "< " << answer.error << " ";
     WriteQuoted(out_, *answer.directObject);
-    if (!answer.note.empty())
-        out_ << " ! " << answer.note;
+    if (!answer.note.empty()) {
+        out_ << " ! ";
+        WriteEscaped(out_, answer.note);
+    }
     out_ << std::endl;
 }
 

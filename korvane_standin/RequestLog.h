@@ -4,8 +4,10 @@
 //   > KRVN Eval ----=text:"version"
 //   < 0 "8.0.1"
 //   < 1003 "" ! unknown expression: Lookup(`a`)
-// Texts are quoted with \\, \", \t, \n and \r escaped. A damaged frame logs
+// A damaged frame logs
 //   > damaged: <why>
+// Texts are quoted, and a reply's note (after " ! ") and why a frame is damaged
+// are escaped, all as LogText.h writes them: one request or reply is one line.
 // A line is written straight to the file, never built whole first: a request
 // of a large frame would need its description beside it.
 

@@ -12,6 +12,9 @@
 #include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/ImportMap.h"
 #include "korvane_standin/Importer.h"
+#include "korvane_standin/LogText.h"
+#include "korvane_standin/RequestedPath.h"
+#include "korvane_standin/TrustedFolder.h"
 #include "platform/DateText.h"
 #include "platform/KorvanePath.h"
 #include "platform/KorvaneRequests.h"
@@ -81,7 +84,13 @@ SharedText Shared(std::string text) {
     return std::make_shared<const std::string>(std::move(text));
 }
 
-std::filesystem::path AbsolutePath(const EventItem& file) {
+// Every path a request names passes here before any file is touched. A text
+// that names no file is a parameter of the wrong kind, not a file that is
+// missing: looking for it again would never find it.
+std::filesystem::path RequestedPath(const EventItem& file) {
+    if (const std::optional<std::string> why = WhyNoFilePath(file.text))
+        throw Refusal{kErrBadParameters,
+                      "no file can have the path \"" + file.text + "\": " + *why};
     const std::filesystem::path path(file.text);
     if (!path.is_absolute())
         throw Refusal{kErrFileNotFound, "not an absolute path: " + file.text};
@@ -129,12 +138,6 @@ std::string WithoutMapExtension(std::string_view mapName) {
     if (EndsWithCaseBlind(name, ".impo"))
         name.resize(name.size() - 5);
     return name;
-}
-
-// A map file's name must stay inside the Import Maps folder.
-bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
 }
 
 std::string Explained(const std::exception& error) {
@@ -231,17 +234,32 @@ SharedText Standin::Evaluate(const EventRequest& request) {
     return Shared("");
 }
 
-void Standin::RejectImport(std::int64_t error, const std::vector<std::string>& problems) {
+std::optional<std::string> Standin::WriteImportErrorLog(const std::vector<std::string>& problems) {
     const std::filesystem::path plugins = document_->PluginsFolder();
-    std::error_code fileError;
-    if (std::filesystem::is_directory(plugins, fileError)) {
-        const std::filesystem::path scripts = plugins / kScriptsFolder;
-        std::filesystem::create_directory(scripts, fileError);
-        std::ofstream log(scripts / kImportErrorLog, std::ios::binary | std::ios::trunc);
-        for (const std::string& problem : problems)
-            log << problem << '\n';
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(plugins, error)))
+        return std::nullopt; // nobody made room for the log
+    const std::filesystem::path scripts = plugins / kScriptsFolder;
+    std::string log;
+    for (const std::string& problem : problems)
+        log.append(Escaped(problem)).push_back('\n');
+    try {
+        CheckTrustedFolder(plugins);
+        // mkdir: it makes no folder at the end of a link.
+        std::filesystem::create_directory(scripts, error);
+        CheckTrustedFolder(scripts);
+        WriteWholeFile(scripts / kImportErrorLog, log);
+    } catch (const FileError& failure) {
+        return failure.what();
     }
-    throw Refusal{error, problems.empty() ? "import refused" : problems.front()};
+    return std::nullopt;
+}
+
+void Standin::RejectImport(std::int64_t error, const std::vector<std::string>& problems) {
+    std::string why = problems.empty() ? "import refused" : problems.front();
+    if (const std::optional<std::string> unwritten = WriteImportErrorLog(problems))
+        why += " (the import error log is not written: " + *unwritten + ")";
+    throw Refusal{error, why};
 }
 
 std::string Standin::Import(const EventRequest& request) {
@@ -253,7 +271,7 @@ std::string Standin::Import(const EventRequest& request) {
     std::optional<FileBytes> file;
     if (source->kind == EventItem::Kind::File) {
         try {
-            file.emplace(AbsolutePath(*source));
+            file.emplace(RequestedPath(*source));
         } catch (const Refusal& refusal) {
             RejectImport(refusal.error, {refusal.why});
         }
@@ -270,7 +288,8 @@ std::string Standin::Import(const EventRequest& request) {
     } else {
         const std::filesystem::path file = document_->PluginsFolder() / kImportMapsFolder / mapName;
         try {
-            if (mapName.starts_with(":/") || !IsPlainFileName(mapName))
+            // A map file's name must stay inside the Import Maps folder.
+            if (mapName.starts_with(":/") || WhyNoFileName(mapName))
                 throw MapError("no import map is named " + mapName);
             map = ParseImportMap(FileBytes(file).View());
         } catch (const Refusal&) {
@@ -305,7 +324,7 @@ std::string Standin::Export(const EventRequest& request) {
         return answer;
     if (output->kind != EventItem::Kind::File)
         throw Refusal{kErrBadParameters, "the output is not a file"};
-    const std::filesystem::path path = AbsolutePath(*output);
+    const std::filesystem::path path = RequestedPath(*output);
     try {
         WriteWholeFile(path, answer);
     } catch (const FileError& error) {
@@ -316,7 +335,7 @@ std::string Standin::Export(const EventRequest& request) {
 
 std::string Standin::MakeNew(const EventRequest& request) {
     const std::filesystem::path path =
-        AbsolutePath(Required(request, kNewDocument, EventItem::Kind::File));
+        RequestedPath(Required(request, kNewDocument, EventItem::Kind::File));
     const std::string balanceDate = OptionalDate(request, kBalanceDate);
     const std::string currentPeriod = OptionalDate(request, kCurrentPeriod);
     // A document made anew in place of the open one keeps that one open until
@@ -332,7 +351,7 @@ std::string Standin::MakeNew(const EventRequest& request) {
 
 std::string Standin::Open(const EventRequest& request) {
     const std::filesystem::path path =
-        AbsolutePath(Required(request, kDirectObject, EventItem::Kind::File));
+        RequestedPath(Required(request, kDirectObject, EventItem::Kind::File));
     try {
         document_ = Document::Open(path, settings_.busyTimeout);
     } catch (const std::exception& error) {

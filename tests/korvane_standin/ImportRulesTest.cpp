@@ -518,6 +518,26 @@ TEST_F(ImportRules, TheErrorLogListsTheFirstThousandProblemsAndCountsTheRest) {
     EXPECT_EQ(log[1000], "... and 3 more problems");
 }
 
+TEST_F(ImportRules, AProblemIsOneLineThatQuotesOnlyTheStartOfALongCell) {
+    const std::string longAccount(40000, '9');
+    EXPECT_EQ(
+        ImportRows(kJournalHeader,
+                   {JournalCells(kRowDate, "88\r88", "1"), JournalCells(kRowDate, "77\x1b", "-1"),
+                    JournalCells(kRowDate, longAccount, "0")},
+                   "JnlXfer.impo")
+            .error,
+        kErrImportRejected);
+    const std::vector<std::string> log = ErrorLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[0].find("\"88\\r88\""), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("\"77\\x1b\""), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find("\"" + longAccount.substr(0, 1000) + "\"..."), std::string::npos);
+    EXPECT_LT(log[2].size(), 1200u);
+    // A map's name comes from the request as it is.
+    EXPECT_EQ(ImportFile("x\n", "No\nSuch\\Map.impo").error, kErrBadMap);
+    EXPECT_EQ(ErrorLog(), (std::vector<std::string>{"Import map No\\nSuch\\\\Map.impo not found"}));
+}
+
 TEST_F(ImportRules, AMapOrFileThatCannotBeUsedFailsTheImport) {
     EXPECT_EQ(ImportFile("x\n", "Missing.impo").error, kErrBadMap);
     EXPECT_EQ(ErrorLog(), (std::vector<std::string>{"Import map Missing.impo not found"}));

@@ -65,6 +65,19 @@ TEST_F(RequestHandling, TheRequestLogHoldsEveryRequestAndReply) {
                                   "< 1002 \"\" ! no document is open"}));
 }
 
+TEST_F(RequestHandling, ANoteIsEscapedAsTheRequestIsSoNoTextForgesALine) {
+    const std::string forged = "x\n< 0 \"forged\"\n> KRVN aevt/quit";
+    EXPECT_EQ(Send(Request(kOpen, {FileParam(kDirectObject, forged)})).error, kErrFileNotFound);
+    EXPECT_EQ(Eval("\x1b[2J\\").error, kErrBadExpression);
+    const std::vector<std::string> log = standin_->RequestLog();
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+              (std::vector<std::string>{
+                  "> KRVN aevt/odoc ----=file:\"x\\n< 0 \\\"forged\\\"\\n> KRVN aevt/quit\"",
+                  "< 1004 \"\" ! not an absolute path: x\\n< 0 \"forged\"\\n> KRVN aevt/quit",
+                  "> KRVN Eval ----=text:\"\\x1b[2J\\\\\"",
+                  "< 1003 \"\" ! unknown expression: \\x1b[2J\\\\"}));
+}
+
 TEST_F(RequestHandling, TheRequestsAfterStartUpShowWhatWasAskedAndWhatNot) {
     EXPECT_TRUE(standin_->Requests().empty()) << "the start-up probe is left out";
     Eval("documentName");

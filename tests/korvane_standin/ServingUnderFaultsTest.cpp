@@ -12,11 +12,13 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "RawClient.h"
 #include "platform/EventFrame.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv::standin::test {
 namespace {
@@ -510,6 +512,216 @@ std::shared_ptr<void> TwoStalledLargestFrames(ServingUnderFaults& test) {
     return Connected(test, 2, almostAFrame);
 }
 
+// Paths no file can have, files and folders another user planted, files
+// written over: nothing is written anywhere but where it was asked, through no
+// link, and no more open than what it replaces.
+
+using namespace std::string_literals;
+
+// A user who is not the one running the test: root may give files to it,
+// which is what another user's planted link or folder looks like.
+constexpr uid_t kOtherUser = 4242;
+
+std::shared_ptr<void> NoFault(ServingUnderFaults&) {
+    return nullptr;
+}
+
+void SkipUnlessRoot() {
+    if (::geteuid() != 0)
+        SkipWithout("root, who may give a file to another user");
+}
+
+std::filesystem::path VictimFile(ServingUnderFaults& test) {
+    return test.Process().Folder() / "Victim.txt";
+}
+
+// A file of the user's outside the books, that another user's link leads to.
+void WriteVictimFile(ServingUnderFaults& test) {
+    std::ofstream(VictimFile(test), std::ios::binary) << "the victim's own";
+}
+
+void VictimUntouched(ServingUnderFaults& test) {
+    EXPECT_EQ(kv::test::ReadAll(VictimFile(test)), "the victim's own");
+}
+
+// The names in the books' folder, sorted.
+std::vector<std::string> BooksFolder(ServingUnderFaults& test) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(test.Document().parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The books' folder holds the books and the given names, nothing else.
+void OnlyInBooks(ServingUnderFaults& test, std::vector<std::string> names) {
+    names.insert(names.end(), {"Books.korvane", "Import.txt", kCustomPluginsFolder});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(BooksFolder(test), names);
+}
+
+// The books, open, whole and as they were made; the document's path the one they have.
+void BooksWhole(ServingUnderFaults& test) {
+    EXPECT_EQ(test.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(test.Column("SELECT count(*) FROM account"), std::vector<std::string>{"11"});
+    EXPECT_EQ(test.Column("SELECT count(*) FROM product"), std::vector<std::string>{"4"});
+    BooksKept(test);
+    EXPECT_EQ(
+        test.SendBeside(Request(kEvaluate, {TextParam(kDirectObject, "PlatformDocumentPath")}))
+            .directObject,
+        test.Document().string());
+}
+
+std::function<void(ServingUnderFaults&)> BooksWholeAnd(std::vector<std::string> alsoInBooks) {
+    return [alsoInBooks](ServingUnderFaults& test) {
+        BooksWhole(test);
+        OnlyInBooks(test, alsoInBooks);
+    };
+}
+
+std::shared_ptr<void> HiddenNamesake(ServingUnderFaults& test) {
+    std::ofstream(test.InBooks(".out"), std::ios::binary) << "kept";
+    return nullptr;
+}
+
+void NamesakeKept(ServingUnderFaults& test) {
+    BooksWholeAnd({".out"})(test);
+    EXPECT_EQ(kv::test::ReadAll(test.InBooks(".out")), "kept");
+}
+
+const std::string kForgedLines = "\n< 0 \"forged\"\n> KRVN aevt/quit";
+
+// No line of the request log is one a request's text made.
+void NoForgedLine(ServingUnderFaults& test) {
+    for (const std::string& line : test.Process().RequestLog())
+        EXPECT_TRUE(line != "< 0 \"forged\"" && line != "> KRVN aevt/quit") << line;
+}
+
+std::function<EventRequest(ServingUnderFaults&)> ImportingWithMap(std::string map) {
+    return [map](ServingUnderFaults&) {
+        return Request(kImport, {TextParam(kDirectObject, "X"), TextParam(kMapName, map)});
+    };
+}
+
+std::filesystem::path ScriptsFolder(ServingUnderFaults& test) {
+    return test.InBooks(kCustomPluginsFolder) / kScriptsFolder;
+}
+
+// Another user's link in the import error log's place, leading to the victim's file.
+void PlantErrorLogLink(ServingUnderFaults& test) {
+    const std::filesystem::path log = ScriptsFolder(test) / kImportErrorLog;
+    std::filesystem::create_symlink(VictimFile(test), log);
+    EXPECT_EQ(::lchown(log.c_str(), kOtherUser, kOtherUser), 0);
+}
+
+// The Scripts folder made anew by another user, with their link in it.
+std::shared_ptr<void> ScriptsFolderOfAnotherUser(ServingUnderFaults& test) {
+    SkipUnlessRoot();
+    WriteVictimFile(test);
+    std::filesystem::remove_all(ScriptsFolder(test));
+    std::filesystem::create_directory(ScriptsFolder(test));
+    EXPECT_EQ(::chown(ScriptsFolder(test).c_str(), kOtherUser, kOtherUser), 0);
+    PlantErrorLogLink(test);
+    return nullptr;
+}
+
+// The user's Scripts folder open to all, as a shared office folder is, and
+// another user's link in it.
+std::shared_ptr<void> ErrorLogLinkOfAnotherUser(ServingUnderFaults& test) {
+    SkipUnlessRoot();
+    WriteVictimFile(test);
+    std::filesystem::permissions(ScriptsFolder(test), std::filesystem::perms(01777));
+    PlantErrorLogLink(test);
+    return nullptr;
+}
+
+// The plug-ins folder moved to Elsewhere and another user's link to it in its place.
+std::shared_ptr<void> PluginsLinkOfAnotherUser(ServingUnderFaults& test) {
+    SkipUnlessRoot();
+    const std::filesystem::path plugins = test.InBooks(kCustomPluginsFolder);
+    std::filesystem::rename(plugins, test.InBooks("Elsewhere"));
+    std::filesystem::create_directory_symlink(test.InBooks("Elsewhere"), plugins);
+    EXPECT_EQ(::lchown(plugins.c_str(), kOtherUser, kOtherUser), 0);
+    return nullptr;
+}
+
+void NoErrorLogElsewhere(ServingUnderFaults& test) {
+    BooksWholeAnd({"Elsewhere"})(test);
+    EXPECT_FALSE(
+        std::filesystem::exists(test.InBooks("Elsewhere") / kScriptsFolder / kImportErrorLog));
+}
+
+void VictimAndBooksUntouched(ServingUnderFaults& test) {
+    VictimUntouched(test);
+    BooksWholeAnd({})(test);
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// Out.txt, private to its owner.
+std::shared_ptr<void> PrivateOutputFile(ServingUnderFaults& test) {
+    std::ofstream(test.InBooks("Out.txt"), std::ios::binary) << "old";
+    std::filesystem::permissions(test.InBooks("Out.txt"), std::filesystem::perms(0600));
+    return nullptr;
+}
+
+void PrivateOutputWritten(ServingUnderFaults& test) {
+    BooksWholeAnd({"Out.txt"})(test);
+    EXPECT_EQ(kv::test::ReadAll(test.InBooks("Out.txt")), "G,E,");
+    EXPECT_EQ(ModeOf(test.InBooks("Out.txt")), 0600);
+}
+
+// Out.txt, with a second name Also.txt.
+std::shared_ptr<void> OutputFileOfTwoNames(ServingUnderFaults& test) {
+    std::ofstream(test.InBooks("Out.txt"), std::ios::binary) << "old";
+    std::filesystem::create_hard_link(test.InBooks("Out.txt"), test.InBooks("Also.txt"));
+    return nullptr;
+}
+
+void BothNamesWritten(ServingUnderFaults& test) {
+    BooksWholeAnd({"Also.txt", "Out.txt"})(test);
+    EXPECT_EQ(kv::test::ReadAll(test.InBooks("Also.txt")), "G,E,");
+    EXPECT_TRUE(std::filesystem::equivalent(test.InBooks("Out.txt"), test.InBooks("Also.txt")));
+}
+
+// Out.txt, a link to the victim's file.
+std::shared_ptr<void> OutputLink(ServingUnderFaults& test) {
+    WriteVictimFile(test);
+    std::filesystem::create_symlink(VictimFile(test), test.InBooks("Out.txt"));
+    return nullptr;
+}
+
+void OutputLinkKept(ServingUnderFaults& test) {
+    VictimUntouched(test);
+    BooksWholeAnd({"Out.txt"})(test);
+    EXPECT_TRUE(std::filesystem::is_symlink(test.InBooks("Out.txt")));
+}
+
+std::shared_ptr<void> PrivateDocument(ServingUnderFaults& test) {
+    std::filesystem::permissions(test.Document(), std::filesystem::perms(0600));
+    return nullptr;
+}
+
+// The books made anew, and still private.
+void RemadePrivate(ServingUnderFaults& test) {
+    EXPECT_EQ(ModeOf(test.Document()), 0600);
+    EXPECT_EQ(test.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(test.Column("SELECT count(*) FROM card"), std::vector<std::string>{"0"});
+    OnlyInBooks(test, {});
+}
+
+// A new document's mode is the usual one, 0666 less the umask.
+void NewDocumentMode(ServingUnderFaults& test) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(test.InBooks("New.korvane")), 0666 & ~mask);
+    OnlyInBooks(test, {"New.korvane"});
+}
+
 const FaultCase kFaults[] = {
     {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
      kErrDocumentFailed, "database is locked"},
@@ -588,6 +800,69 @@ const FaultCase kFaults[] = {
     {"ImportIntoAReplacedDocument", ReplaceTheDocument, ImportTheChart, kErrDocumentFailed,
      "its file was deleted or replaced while it was open",
      NothingImported("its file was deleted or replaced while it was open")},
+    // Paths no file can have, files and folders another user planted, files written over.
+    {"MakeNewAtAPathWithANul", NoFault, MakingNew("Books.korvane\0.bak"s), kErrBadParameters,
+     "Books.korvane\\0.bak\": it holds a NUL byte", BooksWholeAnd({})},
+    {"OpenAPathWithANul", NoFault,
+     [](ServingUnderFaults& test) {
+         return Request(kOpen, {FileParam(kDirectObject, test.Document().string() + "\0x"s)});
+     },
+     kErrBadParameters, "it holds a NUL byte", BooksWholeAnd({})},
+    {"ImportAFileWithANul",
+     [](ServingUnderFaults& test) {
+         WriteChart(test);
+         return nullptr;
+     },
+     [](ServingUnderFaults& test) {
+         return ImportFileRequest(test.InBooks("Chart.txt").string() + "\0x"s, ":/Account");
+     },
+     kErrBadParameters, "it holds a NUL byte", NothingImported("it holds a NUL byte")},
+    {"ExportToAPathWithANulBesideAHiddenNamesake", HiddenNamesake,
+     [](ServingUnderFaults& test) {
+         return ExportingTo(test.InBooks("out").string() + "\0x"s)(test);
+     },
+     kErrBadParameters, "it holds a NUL byte", NamesakeKept},
+    {"MakeNewAtAPathOfForgedLogLines", NoFault, Asking(MakeDocumentRequest("x" + kForgedLines)),
+     kErrFileNotFound, "not an absolute path: x\\n< 0 \"forged\"\\n> KRVN aevt/quit",
+     [](ServingUnderFaults& test) {
+         NoForgedLine(test);
+         BooksWholeAnd({})(test);
+     }},
+    {"ImportWithAMapNameOfForgedLogLines", NoFault, ImportingWithMap("NoSuchMap" + kForgedLines),
+     kErrBadMap, "Import map NoSuchMap\\n< 0 \"forged\"\\n> KRVN aevt/quit: no import map is named",
+     [](ServingUnderFaults& test) {
+         NoForgedLine(test);
+         const std::vector<std::string> log = test.ErrorLog();
+         ASSERT_EQ(log.size(), 1u);
+         EXPECT_TRUE(
+             log[0].starts_with("Import map NoSuchMap\\n< 0 \"forged\"\\n> KRVN aevt/quit: "))
+             << log[0];
+         BooksWholeAnd({})(test);
+     }},
+    {"ImportErrorLogInAScriptsFolderOfAnotherUser", ScriptsFolderOfAnotherUser,
+     ImportingWithMap("NoSuchMap.impo"), kErrBadMap,
+     std::string(kScriptsFolder) + " belongs to another user (4242); nothing is written into it)",
+     VictimAndBooksUntouched},
+    {"ImportErrorLogAtALinkOfAnotherUser", ErrorLogLinkOfAnotherUser,
+     ImportingWithMap("NoSuchMap.impo"), kErrBadMap,
+     std::string(kImportErrorLog) + "; nothing is written through a link)",
+     VictimAndBooksUntouched},
+    {"ImportErrorLogBeyondAPluginsLinkOfAnotherUser", PluginsLinkOfAnotherUser,
+     ImportingWithMap("NoSuchMap.impo"), kErrBadMap,
+     std::string(kCustomPluginsFolder) +
+         " is a link of another user (4242); nothing is written through it)",
+     NoErrorLogElsewhere},
+    {"ExportOverAPrivateFile", PrivateOutputFile,
+     [](ServingUnderFaults& test) { return ExportingTo(test.InBooks("Out.txt"))(test); }, 0, "",
+     PrivateOutputWritten},
+    {"ExportOverAFileOfTwoNames", OutputFileOfTwoNames,
+     [](ServingUnderFaults& test) { return ExportingTo(test.InBooks("Out.txt"))(test); }, 0, "",
+     BothNamesWritten},
+    {"ExportToALink", OutputLink,
+     [](ServingUnderFaults& test) { return ExportingTo(test.InBooks("Out.txt"))(test); },
+     kErrFileNotFound, "Out.txt; nothing is written through a link", OutputLinkKept},
+    {"RemakeAPrivateDocument", PrivateDocument, MakingNew("Books.korvane"), 0, "", RemadePrivate},
+    {"MakeANewDocument", NoFault, MakingNew("New.korvane"), 0, "", NewDocumentMode},
 };
 
 TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {

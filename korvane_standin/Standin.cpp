@@ -145,6 +145,29 @@ std::string Explained(const std::exception& error) {
     return sql != nullptr ? sql->Explained() : error.what();
 }
 
+// Writes the problems, one line each, as the import error log in the plug-ins
+// folder, when there is one; why it could not, if so.
+std::optional<std::string> WriteImportErrorLog(const std::filesystem::path& plugins,
+                                               const std::vector<std::string>& problems) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(plugins, error)))
+        return std::nullopt; // nobody made room for the log
+    const std::filesystem::path scripts = plugins / kScriptsFolder;
+    std::string log;
+    for (const std::string& problem : problems)
+        log.append(Escaped(problem)).push_back('\n');
+    try {
+        CheckTrustedFolder(plugins);
+        // mkdir: it makes no folder at the end of a link.
+        std::filesystem::create_directory(scripts, error);
+        CheckTrustedFolder(scripts);
+        WriteWholeFile(scripts / kImportErrorLog, log);
+    } catch (const FileError& failure) {
+        return failure.what();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {
@@ -234,30 +257,10 @@ SharedText Standin::Evaluate(const EventRequest& request) {
     return Shared("");
 }
 
-std::optional<std::string> Standin::WriteImportErrorLog(const std::vector<std::string>& problems) {
-    const std::filesystem::path plugins = document_->PluginsFolder();
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(plugins, error)))
-        return std::nullopt; // nobody made room for the log
-    const std::filesystem::path scripts = plugins / kScriptsFolder;
-    std::string log;
-    for (const std::string& problem : problems)
-        log.append(Escaped(problem)).push_back('\n');
-    try {
-        CheckTrustedFolder(plugins);
-        // mkdir: it makes no folder at the end of a link.
-        std::filesystem::create_directory(scripts, error);
-        CheckTrustedFolder(scripts);
-        WriteWholeFile(scripts / kImportErrorLog, log);
-    } catch (const FileError& failure) {
-        return failure.what();
-    }
-    return std::nullopt;
-}
-
 void Standin::RejectImport(std::int64_t error, const std::vector<std::string>& problems) {
     std::string why = problems.empty() ? "import refused" : problems.front();
-    if (const std::optional<std::string> unwritten = WriteImportErrorLog(problems))
+    if (const std::optional<std::string> unwritten =
+            WriteImportErrorLog(document_->PluginsFolder(), problems))
         why += " (the import error log is not written: " + *unwritten + ")";
     throw Refusal{error, why};
 }

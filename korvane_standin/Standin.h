@@ -4,7 +4,6 @@
 // failed goes into the answer's note, for the request log.
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "korvane_standin/Document.h"
@@ -35,10 +34,7 @@ class Standin {
     std::string MakeNew(const EventRequest& request);
     std::string Open(const EventRequest& request);
     Document& OpenDocument();
-    // Writes the problems, one line each, as the import error log in the plug-ins
-    // folder beside the document, when there is one; why it could not, if so.
-    std::optional<std::string> WriteImportErrorLog(const std::vector<std::string>& problems);
-    // Writes the import error log, then fails the request.
+    // Writes the import error log beside the document, then fails the request.
     [[noreturn]] void RejectImport(std::int64_t error, const std::vector<std::string>& problems);
 
     StandinSettings settings_;

@@ -1,6 +1,6 @@
 // The import routine: every conversion step hands its import file, or a one-line
-// text, to Korvane here; a failed import ends in the run log, and the step
-// learns whether Korvane took it.
+// text, to Korvane here, into the run's document only; a failed import ends in
+// the run log, and the step learns whether Korvane took it.
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "bridge/AppBridge.h"
 #include "bridge/KorvaneApplication.h"
+#include "bridge/RunDocument.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -43,6 +44,14 @@ bool Accepted(RunLog& log, KorvaneApplication& bridge, const std::string& what,
     return false;
 }
 
+// Each import goes into the run's document only: Korvane is asked before the
+// map is written and again after the import, since a document opened in
+// between may have taken it.
+void ExpectRunDocument(App& app, KorvaneApplication& bridge, const std::string& when) {
+    if (app.KVDocument)
+        ExpectOpenDocument(bridge, *app.KVDocument, when);
+}
+
 } // namespace
 
 bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
@@ -56,21 +65,27 @@ bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
         return false;
     }
     KorvaneApplication& bridge = BridgeOf(*this);
+    ExpectRunDocument(*this, bridge, "before importing " + file.BaseName());
     const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
     if (!mapName)
         return false;
     bridge.ImportFile(file.Path(), *mapName);
-    return Accepted(*this, bridge, file.BaseName(), *mapName);
+    const bool accepted = Accepted(*this, bridge, file.BaseName(), *mapName);
+    ExpectRunDocument(*this, bridge, "after importing " + file.BaseName());
+    return accepted;
 }
 
 bool App::KorvaneImport(const OneLineText& text, const ImportMap& map) {
     KorvaneApplication& bridge = BridgeOf(*this);
+    const std::string data = text.Data();
+    ExpectRunDocument(*this, bridge, "before importing " + data);
     const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
     if (!mapName)
         return false;
-    const std::string data = text.Data();
     bridge.ImportText(data, *mapName);
-    return Accepted(*this, bridge, data, *mapName);
+    const bool accepted = Accepted(*this, bridge, data, *mapName);
+    ExpectRunDocument(*this, bridge, "after importing " + data);
+    return accepted;
 }
 
 } // namespace kv

@@ -52,6 +52,22 @@ void ExpectRunDocument(App& app, KorvaneApplication& bridge, const std::string& 
         ExpectOpenDocument(bridge, *app.KVDocument, when);
 }
 
+// Writes the map file, has send ask Korvane for the import of what, and
+// answers whether Korvane took it.
+template <class SendImport>
+bool ImportIntoRunDocument(App& app, const std::string& what, const ImportMap& map,
+                           SendImport send) {
+    KorvaneApplication& bridge = BridgeOf(app);
+    ExpectRunDocument(app, bridge, "before importing " + what);
+    const std::optional<std::string> mapName = MapForImport(app, bridge, map);
+    if (!mapName)
+        return false;
+    send(bridge, *mapName);
+    const bool accepted = Accepted(app, bridge, what, *mapName);
+    ExpectRunDocument(app, bridge, "after importing " + what);
+    return accepted;
+}
+
 } // namespace
 
 bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
@@ -64,28 +80,18 @@ bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
         Log("Cannot locate file: " + file.Path());
         return false;
     }
-    KorvaneApplication& bridge = BridgeOf(*this);
-    ExpectRunDocument(*this, bridge, "before importing " + file.BaseName());
-    const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
-    if (!mapName)
-        return false;
-    bridge.ImportFile(file.Path(), *mapName);
-    const bool accepted = Accepted(*this, bridge, file.BaseName(), *mapName);
-    ExpectRunDocument(*this, bridge, "after importing " + file.BaseName());
-    return accepted;
+    return ImportIntoRunDocument(*this, file.BaseName(), map,
+                                 [&](KorvaneApplication& bridge, const std::string& mapName) {
+                                     bridge.ImportFile(file.Path(), mapName);
+                                 });
 }
 
 bool App::KorvaneImport(const OneLineText& text, const ImportMap& map) {
-    KorvaneApplication& bridge = BridgeOf(*this);
     const std::string data = text.Data();
-    ExpectRunDocument(*this, bridge, "before importing " + data);
-    const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
-    if (!mapName)
-        return false;
-    bridge.ImportText(data, *mapName);
-    const bool accepted = Accepted(*this, bridge, data, *mapName);
-    ExpectRunDocument(*this, bridge, "after importing " + data);
-    return accepted;
+    return ImportIntoRunDocument(*this, data, map,
+                                 [&](KorvaneApplication& bridge, const std::string& mapName) {
+                                     bridge.ImportText(data, mapName);
+                                 });
 }
 
 } // namespace kv

@@ -20,7 +20,6 @@
 #include "bridge/MapLoaders.h"
 #include "bridge/RunDocument.h"
 #include "platform/DateText.h"
-#include "platform/Text.h"
 #include "reader/MYOBFile.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
@@ -261,25 +260,23 @@ TEST_F(RunDocumentTest, ARunImportsIntoNoDocumentThatAnotherRunOpened) {
             ASSERT_TRUE(b.Make());
             madeByB = ReadAll(DocumentOf(myobB));
         };
-        auto a = std::make_shared<Converter>(
-            standin, myobA, fs::perms(0644),
-            std::make_shared<AfterTheImport>(
-                standin.Transport(), c.duringImport ? std::function<void()>(bMakesY) : nullptr));
+        Converter a(standin, myobA, fs::perms(0644),
+                    std::make_shared<AfterTheImport>(standin.Transport(),
+                                                     c.duringImport ? std::function<void()>(bMakesY)
+                                                                    : nullptr));
         if (c.useOpenFile) {
-            ASSERT_TRUE(a->Make()); // open in Korvane before A's run begins
-            a->app.UseOpenKVFile = true;
+            ASSERT_TRUE(a.Make()); // open in Korvane before A's run begins
+            a.app.UseOpenKVFile = true;
         }
-        a->Run(c.duringImport ? std::function<void()>([] {}) : bMakesY);
+        a.Run(c.duringImport ? std::function<void()>([] {}) : bMakesY);
 
-        const std::vector<std::string> lines = Split(a->app.LogTxt, "\n");
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front(), "Run stopped " + std::string(c.when) +
-                                     ": Korvane's open document is `" + DocumentOf(myobB).string() +
-                                     "`, not `" + DocumentOf(myobA).string() +
-                                     "`, the document this run imports into; another conversion "
-                                     "may have opened it. Nothing more is imported.");
-        EXPECT_EQ(a->label.text, "Stopped: Korvane opened another document");
-        EXPECT_EQ(a->services.beeps, 0);
+        EXPECT_EQ(a.app.LogTxt, "Run stopped " + std::string(c.when) +
+                                    ": Korvane's open document is `" + DocumentOf(myobB).string() +
+                                    "`, not `" + DocumentOf(myobA).string() +
+                                    "`, the document this run imports into; another conversion "
+                                    "may have opened it. Nothing more is imported.\n");
+        EXPECT_EQ(a.label.text, "Stopped: Korvane opened another document");
+        EXPECT_EQ(a.services.beeps, 0);
         EXPECT_EQ(ReadAll(DocumentOf(myobB)), madeByB) << "the other run's document changed";
     }
 }

@@ -2,8 +2,8 @@
 // A request to another application and its reply, carrying what an Apple event
 // carries: event class and ID, the target's signature, parameters in order
 // (each a keyword with a list of items) and, back, the direct-object text, an
-// error number and, with an error, the target's reason. RequestTransport sends one and waits for
-// the reply.
+// error number and, with an error, the target's reason. RequestTransport
+// sends one and waits for the reply.
 
 #include <cstdint>
 #include <string>

@@ -12,6 +12,7 @@
 #include "app/RunStep.h"
 #include "app/StatusLabel.h"
 #include "bridge/ImportMap.h"
+#include "bridge/RunDocument.h"
 #include "platform/Date.h"
 #include "platform/OrderedDict.h"
 #include "platform/Services.h"
@@ -48,8 +49,9 @@ class App : public RunLog {
     // --- the run ----------------------------------------------------------------
     // Empties the run log and runs the steps of runSteps in order, each announced
     // in the label first. A step that answers false, or fails with an error it did
-    // not handle (logged with the step's name), ends the run; after the last step
-    // the label shows "Finished" and the beep sounds.
+    // not handle (logged with the step's name), ends the run; so does a RunStop,
+    // its line logged and its text left in the label. After the last step the
+    // label shows "Finished" and the beep sounds.
     void ProcessAll(StatusLabel& status);
     // The steps ProcessAll runs: ConversionSteps() unless a test replaces them.
     std::vector<RunStep> runSteps;
@@ -59,8 +61,13 @@ class App : public RunLog {
     // whether Korvane accepted it. False, with a run-log line, when the file is
     // missing, the map file cannot be written, or the request fails or Korvane
     // refuses the import (then Korvane's import error log follows in the log).
+    // Before and after each import: RunStop when Korvane's open document is not
+    // the run's (KVDocument), once the run has one.
     bool KorvaneImport(const ImportFile& file, const ImportMap& map);
     bool KorvaneImport(const OneLineText& text, const ImportMap& map);
+    // Makes the run's Korvane file beside the MYOB file, or takes the one open
+    // in Korvane, and keeps it in KVDocument. RunStop when anything but the file
+    // this run made is at the new file's path, or when no file is open to use.
     bool MakeKVFile(const Date& date, const std::string& dateText);
     void GetKorvaneSettings();
 
@@ -105,6 +112,10 @@ class App : public RunLog {
     bool UseOpenKVFile = false;
     // Cut-off date text for unpresented items, empty for none; read by the unpresented step.
     std::string UnpresDate;
+
+    // The Korvane document this run imports into; set by MakeKVFile (the
+    // tax-code step), dropped at the start of every run; read by KorvaneImport.
+    std::optional<RunDocument> KVDocument;
 
     // Tax code of the Korvane file for taxed amounts; set by the tax-code step
     // (MakeTestFileForTaxCodes); read by ProcessTaxTable and the invoice step.

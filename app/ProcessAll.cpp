@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/RunStep.h"
+#include "app/RunStop.h"
 
 namespace kv {
 
@@ -17,6 +18,10 @@ template <void (App::*Step)()> bool RunToEnd(App& app, StatusLabel&) {
 bool RunGuarded(App& app, const RunStep& step, StatusLabel& status) {
     try {
         return step.call(app, status);
+    } catch (const RunStop& stop) {
+        app.Log(stop.what());
+        status.SetText(stop.StatusText());
+        status.Repaint();
     } catch (const std::exception& error) {
         app.Log("Run stopped in " + step.operation + ": " + error.what());
     } catch (...) {
@@ -45,6 +50,8 @@ std::vector<RunStep> ConversionSteps() {
 void App::ProcessAll(StatusLabel& status) {
     LogTxt.clear();
     AdjDatesIDX.reset();
+    // A document of an earlier run is no longer this run's to import into or remake.
+    KVDocument.reset();
     for (const RunStep& step : runSteps) {
         status.SetText(step.statusText);
         status.Repaint();

@@ -255,6 +255,13 @@ void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     app.kv = std::make_shared<kv::KorvaneApplication>(transport, messages);
     app.MYOBEndDate = kv::Date(2011, 6, 30);
 
+    std::filesystem::path document = file.path;
+    document.replace_extension(".korvane");
+    // The run replaces no document it did not make: one an interrupted earlier
+    // run of the benchmark left is the benchmark's own to clear.
+    std::error_code ignored;
+    std::filesystem::remove(document, ignored);
+
     std::vector<StepFigures> steps;
     app.runSteps = TimedSteps(*transport, steps);
     LastStatus status;
@@ -268,11 +275,8 @@ void RunOnce(const bench::LargeFile& file, const Seconds& raw) {
     PrintImports(*transport);
     std::printf("\n");
     bench::PrintPeakMemory("converter peak memory", file, 64);
-    std::filesystem::path document = file.path;
-    document.replace_extension(".korvane");
     PrintDocument(document);
     PrintLog(app.LogTxt, status.text);
-    std::error_code ignored;
     std::filesystem::remove(document, ignored);
     unsetenv("KORVANE_SOCKET");
 }

@@ -69,7 +69,8 @@ std::string KorvaneApplication::mySendAE(const EventRequest& request, ReplyWait 
     if (!reply.errorText.empty())
         throw AutomationError{reply.error, reply.errorText};
     Error = reply.error;
-    ErrorString.clear();
+    // Korvane's reason, so that the run log says why beside the number.
+    ErrorString = reply.reason;
     return reply.directObject;
 }
 

@@ -1,6 +1,6 @@
 // The import routine: every conversion step hands its import file, or a one-line
-// text, to Korvane here; a failed import ends in the run log, and the step
-// learns whether Korvane took it.
+// text, to Korvane here, into the run's document only; a failed import ends in
+// the run log, and the step learns whether Korvane took it.
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "bridge/AppBridge.h"
 #include "bridge/KorvaneApplication.h"
+#include "bridge/RunDocument.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -43,6 +44,30 @@ bool Accepted(RunLog& log, KorvaneApplication& bridge, const std::string& what,
     return false;
 }
 
+// Each import goes into the run's document only: Korvane is asked before the
+// map is written and again after the import, since a document opened in
+// between may have taken it.
+void ExpectRunDocument(App& app, KorvaneApplication& bridge, const std::string& when) {
+    if (app.KVDocument)
+        ExpectOpenDocument(bridge, *app.KVDocument, when);
+}
+
+// Writes the map file, has send ask Korvane for the import of what, and
+// answers whether Korvane took it.
+template <class SendImport>
+bool ImportIntoRunDocument(App& app, const std::string& what, const ImportMap& map,
+                           SendImport send) {
+    KorvaneApplication& bridge = BridgeOf(app);
+    ExpectRunDocument(app, bridge, "before importing " + what);
+    const std::optional<std::string> mapName = MapForImport(app, bridge, map);
+    if (!mapName)
+        return false;
+    send(bridge, *mapName);
+    const bool accepted = Accepted(app, bridge, what, *mapName);
+    ExpectRunDocument(app, bridge, "after importing " + what);
+    return accepted;
+}
+
 } // namespace
 
 bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
@@ -55,22 +80,18 @@ bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
         Log("Cannot locate file: " + file.Path());
         return false;
     }
-    KorvaneApplication& bridge = BridgeOf(*this);
-    const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
-    if (!mapName)
-        return false;
-    bridge.ImportFile(file.Path(), *mapName);
-    return Accepted(*this, bridge, file.BaseName(), *mapName);
+    return ImportIntoRunDocument(*this, file.BaseName(), map,
+                                 [&](KorvaneApplication& bridge, const std::string& mapName) {
+                                     bridge.ImportFile(file.Path(), mapName);
+                                 });
 }
 
 bool App::KorvaneImport(const OneLineText& text, const ImportMap& map) {
-    KorvaneApplication& bridge = BridgeOf(*this);
-    const std::optional<std::string> mapName = MapForImport(*this, bridge, map);
-    if (!mapName)
-        return false;
     const std::string data = text.Data();
-    bridge.ImportText(data, *mapName);
-    return Accepted(*this, bridge, data, *mapName);
+    return ImportIntoRunDocument(*this, data, map,
+                                 [&](KorvaneApplication& bridge, const std::string& mapName) {
+                                     bridge.ImportText(data, mapName);
+                                 });
 }
 
 } // namespace kv

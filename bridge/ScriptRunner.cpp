@@ -122,7 +122,9 @@ std::vector<EventRequest> ReadScript(const std::string& script,
 
 std::string FailureText(const EventReply& reply) {
     std::string text = "Korvane error " + DecimalText(reply.error);
-    const std::string& why = reply.errorText.empty() ? reply.directObject : reply.errorText;
+    const std::string& why = !reply.errorText.empty() ? reply.errorText
+                             : !reply.reason.empty()  ? reply.reason
+                                                      : reply.directObject;
     return why.empty() ? text : text + ": " + why;
 }
 

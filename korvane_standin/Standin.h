@@ -1,7 +1,7 @@
 #pragma once
 // Korvane's stand-in: answers one request at a time against the one document
-// it holds open. Korvane's replies carry an error number only; why a request
-// failed goes into the answer's note, for the request log.
+// it holds open. Why a request failed goes into the answer's note, for the
+// request log and as the reply's error text.
 
 #include <memory>
 #include <string>

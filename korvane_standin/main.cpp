@@ -13,17 +13,25 @@
 
 namespace {
 
+// The reply of an answer: a failed request's note goes out as its error text,
+// so the program can say why; a successful one goes out from the answer
+// itself, shared and not copied, so no answer fails on its way out for want
+// of memory.
+kv::OutgoingReply ReplyOf(const kv::standin::Answer& answer) {
+    if (answer.error == 0 || answer.note.empty())
+        return kv::OutgoingReply(answer.error, answer.directObject);
+    return kv::OutgoingReply(kv::EventReply{*answer.directObject, answer.error, answer.note});
+}
+
 // The answer as it can go out: one longer than a reply frame carries becomes
-// an error reply of its own, its length in the note. The reply goes out from
-// the answer itself, shared and not copied, so no answer fails on its way out
-// for want of memory.
+// an error reply of its own, its length in the note.
 kv::OutgoingReply Sendable(kv::standin::Answer& answer) {
     try {
-        return kv::OutgoingReply(answer.error, answer.directObject);
+        return ReplyOf(answer);
     } catch (const kv::FrameError& error) {
         answer = {kv::korvane::kErrReplyTooLong, std::make_shared<const std::string>(),
                   error.what()};
-        return kv::OutgoingReply(answer.error, answer.directObject);
+        return ReplyOf(answer);
     }
 }
 

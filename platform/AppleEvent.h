@@ -1,8 +1,9 @@
 #pragma once
 // A request to another application and its reply, carrying what an Apple event
 // carries: event class and ID, the target's signature, parameters in order
-// (each a keyword with a list of items) and, back, the direct-object text and
-// an error number. RequestTransport sends one and waits for the reply.
+// (each a keyword with a list of items) and, back, the direct-object text, an
+// error number and, with an error, the target's reason. RequestTransport
+// sends one and waits for the reply.
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,7 @@ struct EventReply {
     std::string directObject;
     std::int64_t error = 0; // 0 when the request succeeded
     std::string errorText;  // the automation error's message, when there is one
+    std::string reason{};   // why the target refused the request, in its own words
 };
 
 // Errors of the transport itself, reported as reply error numbers.

@@ -111,9 +111,10 @@ EventReply SocketTransport::Send(const EventRequest& request, ReplyWait wait) {
         return AutomationError(kEventMalformed, "Korvane's reply is too long");
     }
     try {
-        // Korvane's reply carries a number only: a text beside it is not read, so
-        // only the transport's own failures come back as automation errors.
+        // The text beside Korvane's error number is its reason, not an automation
+        // error: only the transport's own failures come back as those.
         EventReply reply = DecodeReply(replyBody);
+        reply.reason = std::move(reply.errorText);
         reply.errorText.clear();
         return reply;
     } catch (const FrameError& error) {

@@ -319,6 +319,35 @@ TEST_F(EndToEndTest, ConvertsTheWholeSampleCompanyAsAUserRunsIt) {
     EXPECT_EQ(test::ReadAll(sampleFile), myobBytes) << "the MYOB file changed";
 }
 
+TEST_F(EndToEndTest, ASecondConversionOfTheSameFileStopsAndLeavesTheDocumentAsItIs) {
+    ASSERT_TRUE(app.Event_Open());
+    TestWindow window(app);
+    window.show();
+    window.mMonth()->setCurrentText("Jun");
+    QTest::mouseClick(window.bProcess(), Qt::LeftButton);
+    ASSERT_EQ(window.sStatus()->text(), "Finished");
+    // The user goes on working in the converted document.
+    test::KorvaneDocument(Document())
+        .Query("UPDATE card SET name = 'Smith & Co (since moved)' WHERE code = 'ABS000'");
+    const std::string kept = test::ReadAll(Document());
+
+    window.mMonth()->setCurrentText("May");
+    window.mMonth()->setCurrentText("Jun");
+    QTest::mouseClick(window.bProcess(), Qt::LeftButton);
+    EXPECT_EQ(window.sStatus()->text().toStdString(),
+              "Stopped: Sample Company.korvane already exists; move or rename it, or tick \"Use "
+              "currently open Korvane file\"");
+    EXPECT_EQ(app.LogTxt, "`" + Document().string() +
+                              "` already exists: the run makes its Korvane file there and "
+                              "replaces nothing it did not make, so it stopped and left it as it "
+                              "is. Move or rename it, or tick \"Use currently open Korvane file\" "
+                              "to convert into the document open in Korvane.\n");
+    EXPECT_EQ(window.eLog()->toPlainText().toStdString(), "Error Log\n" + app.LogTxt);
+    EXPECT_EQ(services.beeps, 1) << "only the first run finished";
+    EXPECT_FALSE(window.bProcess()->isEnabled());
+    EXPECT_EQ(test::ReadAll(Document()), kept);
+}
+
 // A sample written on a day and converted that day with "Jun" and the year
 // the window shows: firstDate to lastDate is the span every dated row falls in.
 struct WritingDay {

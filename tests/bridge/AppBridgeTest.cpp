@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "app/RunStop.h"
 #include "bridge/KorvaneApplication.h"
 #include "bridge/MapLoaders.h"
 #include "bridge/ResourcesFolder.h"
@@ -49,6 +50,8 @@ class AppBridgeTest : public ::testing::Test {
             const std::string& expression = request.params.at(0).items.at(0).text;
             if (expression == "version")
                 return EventReply{version, 0, ""};
+            if (expression == "PlatformDocumentPath")
+                return EventReply{openDocument, 0, ""};
             if (expression == "CustomPluginsPath")
                 return EventReply{fs::is_directory(plugins / "Import Maps")
                                       ? PosixToKorvanePath(plugins.string())
@@ -92,6 +95,7 @@ class AppBridgeTest : public ::testing::Test {
     fs::path myobFolder;
     fs::path plugins;
     std::string pluginsAnswer;
+    std::string openDocument;
     std::string version = "7.2";
     std::string locale = "AU";
     std::string makeAnswer;
@@ -203,11 +207,22 @@ TEST_F(AppBridgeTest, MapThatCannotBeWrittenStopsTheImport) {
 // --- the Korvane file ------------------------------------------------------------
 
 TEST_F(AppBridgeTest, OpenKorvaneFileIsUsedAsItIs) {
+    openDocument = "/home/user/Books.korvane";
     app.UseOpenKVFile = true;
     EXPECT_TRUE(app.MakeKVFile(Date(2024, 3, 15), "15/03/2024"));
-    EXPECT_TRUE(korvane->sent.empty());
+    // Korvane is asked only which document the run keeps to.
+    EXPECT_EQ(korvane->Expressions(), std::vector<std::string>{"PlatformDocumentPath"});
+    EXPECT_EQ(korvane->sent.size(), 1u);
+    ASSERT_TRUE(app.KVDocument);
+    EXPECT_EQ(app.KVDocument->path, openDocument);
     EXPECT_FALSE(fs::exists(plugins));
     EXPECT_TRUE(services.pauses.empty());
+}
+
+TEST_F(AppBridgeTest, UsingTheOpenFileWhenNoneIsOpenStopsTheRun) {
+    app.UseOpenKVFile = true;
+    EXPECT_THROW(app.MakeKVFile(Date(2024, 3, 15), "15/03/2024"), RunStop);
+    EXPECT_TRUE(Sent("crel").empty());
 }
 
 TEST_F(AppBridgeTest, NewFileIsMadeBesideTheMYOBFileWithItsPluginsFolder) {

@@ -10,6 +10,7 @@
 
 #include "StandinProcess.h"
 #include "app/App.h"
+#include "app/RunStop.h"
 #include "bridge/KorvaneApplication.h"
 #include "bridge/MapLoaders.h"
 #include "platform/DateText.h"
@@ -124,7 +125,8 @@ TEST_F(StandinIntegrationTest, OneLineTextImportAnswersWhetherKorvaneTookIt) {
     EXPECT_EQ(app.LogTxt, "");
     EXPECT_FALSE(app.KorvaneImport(OneLineText{{"Misc", "9-9999", "4-1000"}}, StockAdjXfer()));
     EXPECT_TRUE(app.LogTxt.starts_with(
-        "Import Error in Misc\t9-9999\t4-1000, with map StockAdjXfer.impo: 1006  \n"))
+        "Import Error in Misc\t9-9999\t4-1000, with map StockAdjXfer.impo: 1006  Line 1, column "
+        "2: cog_acct: the document has no account \"9-9999\"\n"))
         << app.LogTxt;
 }
 
@@ -137,7 +139,8 @@ TEST_F(StandinIntegrationTest, RejectedImportLogsTheErrorAndKorvanesProblemLines
                                    JnlXfer()));
     const std::vector<std::string> lines = Split(app.LogTxt, "\n");
     ASSERT_GE(lines.size(), 4u) << app.LogTxt;
-    EXPECT_EQ(lines[0], "Import Error in KVJnl, with map JnlXfer.impo: 1006  ");
+    EXPECT_EQ(lines[0], "Import Error in KVJnl, with map JnlXfer.impo: 1006  Line 3, column 3 "
+                        "(Acct): account: the document has no account \"9-9999\"");
     EXPECT_EQ(lines[1], "");
     EXPECT_NE(app.LogTxt.find("9-9999"), std::string::npos) << app.LogTxt;
     EXPECT_NE(app.LogTxt.find("balance"), std::string::npos) << app.LogTxt;
@@ -157,10 +160,18 @@ TEST_F(StandinIntegrationTest, KorvaneThatQuitFailsEveryRequestAsSendFailed) {
     EXPECT_EQ(app.LogTxt, "Error creating Korvane File `" + (Folder() / "Books.korvane").string() +
                               "`: Script MakeKorvaneFile1.scpt failed: Korvane error -9999: "
                               "AppleEvent send failed\n");
-    app.LogTxt.clear();
-    EXPECT_FALSE(ImportChart());
-    EXPECT_EQ(app.LogTxt,
-              "Import Error in KVChoat, with map :/Account: -9999  AppleEvent send failed\n\n");
+    // Korvane cannot say which document it has open: nothing is imported.
+    try {
+        ImportChart();
+        ADD_FAILURE() << "the import went ahead";
+    } catch (const RunStop& stop) {
+        EXPECT_EQ(std::string(stop.what()),
+                  "Run stopped before importing KVChoat: Korvane's open document is unknown "
+                  "(error -9999 AppleEvent send failed), not `" +
+                      (Folder() / "Books.kvd7").string() +
+                      "`, the document this run imports into; another conversion may have "
+                      "opened it. Nothing more is imported.");
+    }
 }
 
 class FailingMapTest : public StandinIntegrationTest {
@@ -172,7 +183,8 @@ TEST_F(FailingMapTest, InjectedImportFailureReachesTheRunLog) {
     EXPECT_TRUE(fs::is_regular_file(Folder() / "Books.korvane"));
     EXPECT_FALSE(
         app.KorvaneImport(*WriteImportFile("KVCards", "code,name", {"ACME01\tAcme"}), cardXfer()));
-    EXPECT_EQ(app.LogTxt, "Import Error in KVCards, with map cardXfer.impo: 1006  \n"
+    EXPECT_EQ(app.LogTxt, "Import Error in KVCards, with map cardXfer.impo: 1006  Import with map "
+                          "cardXfer.impo refused (injected fault)\n"
                           "\nImport with map cardXfer.impo refused (injected fault)\n");
 }
 

@@ -171,13 +171,14 @@ TEST_F(SocketTransportTest, RequestArrivesWholeAndReplyComesBack) {
     EXPECT_EQ(reply.errorText, "");
 }
 
-TEST_F(SocketTransportTest, ATextInKorvanesReplyIsNotRead) {
+TEST_F(SocketTransportTest, ATextInKorvanesReplyIsItsReasonNotAnAutomationError) {
     StartKorvane(AnswerOnce({"partly", 42, "Korvane's own words"}));
     SocketTransport transport(socketPath_);
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
     EXPECT_EQ(reply.directObject, "partly");
     EXPECT_EQ(reply.error, 42);
     EXPECT_EQ(reply.errorText, "");
+    EXPECT_EQ(reply.reason, "Korvane's own words");
 }
 
 TEST_F(SocketTransportTest, LimitedWaitGivesUpAsAnAutomationError) {

@@ -43,7 +43,8 @@ std::string FindCaseBlind(const std::vector<std::string>& entries, const std::st
 } // namespace
 
 SimulatedKorvane::SimulatedKorvane(std::filesystem::path pluginsFolder)
-    : pluginsFolder_(std::move(pluginsFolder)) {}
+    : openDocument((pluginsFolder.parent_path() / "Open.korvane").string()),
+      pluginsFolder_(std::move(pluginsFolder)) {}
 
 EventReply SimulatedKorvane::Send(const EventRequest& request, ReplyWait) {
     if (Is(request, korvane::kEvaluate))
@@ -55,10 +56,11 @@ EventReply SimulatedKorvane::Send(const EventRequest& request, ReplyWait) {
     if (Is(request, korvane::kGetLocale))
         return {locale, 0, ""};
     if (Is(request, korvane::kMakeNew)) {
-        if (makeFileError == 0)
-            madeFiles.push_back({Param(request, korvane::kNewDocument).text,
-                                 Param(request, korvane::kBalanceDate).text,
+        if (makeFileError == 0) {
+            openDocument = Param(request, korvane::kNewDocument).text;
+            madeFiles.push_back({openDocument, Param(request, korvane::kBalanceDate).text,
                                  Param(request, korvane::kCurrentPeriod).text});
+        }
         return {"", makeFileError, ""};
     }
     return {"", korvane::kErrNotHandled, ""};
@@ -67,6 +69,8 @@ EventReply SimulatedKorvane::Send(const EventRequest& request, ReplyWait) {
 EventReply SimulatedKorvane::Evaluate(const std::string& expression) {
     if (expression == "version")
         return {"8.1", 0, ""};
+    if (expression == "PlatformDocumentPath")
+        return {openDocument, 0, ""};
     if (expression == "CustomPluginsPath")
         return {std::filesystem::exists(pluginsFolder_)
                     ? PosixToKorvanePath(pluginsFolder_.string())

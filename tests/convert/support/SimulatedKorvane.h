@@ -16,7 +16,8 @@ namespace kv::test {
 
 class SimulatedKorvane : public RequestTransport {
   public:
-    // pluginsFolder: the custom plug-ins folder beside the Korvane file.
+    // pluginsFolder: the custom plug-ins folder beside the Korvane file, which
+    // is open as "Open.korvane" in the same folder until a file is made.
     explicit SimulatedKorvane(std::filesystem::path pluginsFolder);
 
     EventReply Send(const EventRequest& request, ReplyWait wait) override;
@@ -42,6 +43,8 @@ class SimulatedKorvane : public RequestTransport {
     // The descriptions of the Korvane file's journal lines; a journal import
     // (map JnlXfer) adds those of its lines.
     std::vector<std::string> journalDescriptions;
+    // The path of the open Korvane file; making a file opens it.
+    std::string openDocument;
     std::string taxCodeList = "GST,FRE,";
     std::string locale = "Australia";
     std::int64_t exportError = 0;

@@ -131,9 +131,8 @@ void EventListener::Reply(std::uint64_t id, OutgoingReply reply) {
         return;
     connection->reply = std::move(reply);
     connection->state = State::Writing;
-    const auto now = Clock::now();
-    connection->deadline = now + limits_.idle;
-    connection->lastBytes = connection->writingSince = now;
+    connection->writingSince = Clock::now();
+    MadeHeadway(*connection, connection->writingSince);
     WriteTo(id);
 }
 
@@ -159,7 +158,8 @@ void EventListener::Serve(Clock::time_point until) {
         short events = 0;
         if (connection.state == State::Reading) {
             if (bounded && connection.frame.Held() >= kLittle) {
-                connection.lastBytes = now; // not read: it cannot be said to have stalled
+                // Not read: it can be said neither to have stalled nor to be idle.
+                MadeHeadway(connection, now);
                 continue;
             }
             events = POLLIN;
@@ -298,8 +298,9 @@ void EventListener::ReadFrom(std::uint64_t id, bool onlyALittle) {
         progress = IncomingFrame::Progress::TooLong; // answered as damaged, and closed
     }
     held_ = held_ - before + connection->frame.Held();
+    // Bytes that came, however long they waited unread, show the peer is there.
     if (connection->frame.Held() != before)
-        connection->lastBytes = Clock::now();
+        MadeHeadway(*connection, Clock::now());
     switch (progress) {
     case IncomingFrame::Progress::Partial:
         return;
@@ -324,10 +325,8 @@ void EventListener::WriteTo(std::uint64_t id) {
     const std::size_t before = connection->reply.Sent();
     const OutgoingReply::Progress progress = connection->reply.Write(connection->socket);
     const auto now = Clock::now();
-    if (connection->reply.Sent() != before) {
-        connection->deadline = now + limits_.idle;
-        connection->lastBytes = now;
-    }
+    if (connection->reply.Sent() != before)
+        MadeHeadway(*connection, now);
     switch (progress) {
     case OutgoingReply::Progress::Partial:
         return;
@@ -343,8 +342,12 @@ void EventListener::WriteTo(std::uint64_t id) {
     }
     connection->reply = {};
     connection->state = State::Reading;
-    connection->deadline = now + limits_.idle;
-    connection->lastBytes = now;
+    MadeHeadway(*connection, now);
+}
+
+void EventListener::MadeHeadway(Connection& connection, Clock::time_point now) const {
+    connection.lastBytes = now;
+    connection.deadline = now + limits_.idle;
 }
 
 void EventListener::CloseExpired() {

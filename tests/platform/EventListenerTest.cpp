@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -43,7 +44,7 @@ class EventListenerTest : public ::testing::Test {
     }
     // Serves on a thread: each request is answered with its expression (noted
     // in the order handled), a damaged frame with error 1 and the problem as
-    // text; quit ends it.
+    // text; "busy" takes busyFor_ to handle; quit ends it.
     void Serve(ListenerLimits limits = {}) {
         Listen(limits);
         StartServing();
@@ -65,12 +66,23 @@ class EventListenerTest : public ::testing::Test {
                     return;
                 } else {
                     reply.directObject = incoming.request.params.at(0).items.at(0).text;
+                    if (reply.directObject == "busy") {
+                        handlingBusy_ = true;
+                        std::this_thread::sleep_for(busyFor_);
+                    }
                     const std::lock_guard lock(mutex_);
                     handled_.push_back(reply.directObject);
                 }
                 listener_->Reply(incoming.connection, reply);
             }
         });
+    }
+    // Sends "busy" over the client and returns once it is being handled.
+    void StartBusy(RawClient& client) {
+        ASSERT_TRUE(client.Send(Framed(EncodeRequest(Eval("busy")))));
+        for (int i = 0; i < 1000 && !handlingBusy_; ++i)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(handlingBusy_);
     }
     std::vector<std::string> Handled() {
         const std::lock_guard lock(mutex_);
@@ -89,6 +101,8 @@ class EventListenerTest : public ::testing::Test {
     std::string socketPath_ = (folder_ / "KRVN.sock").string();
     std::unique_ptr<EventListener> listener_;
     std::thread server_;
+    std::chrono::milliseconds busyFor_{0};
+    std::atomic<bool> handlingBusy_ = false;
     std::mutex mutex_;
     std::vector<std::string> handled_;
 };
@@ -155,6 +169,24 @@ TEST_F(EventListenerTest, IdleAndStalledConnectionsAreClosedAtTheIdleLimit) {
     EXPECT_TRUE(answered.ClosedWithin(10s));
     RawClient after(socketPath_);
     EXPECT_EQ(Ask(after, "after"), "after");
+}
+
+TEST_F(EventListenerTest, ARequestArrivingWhileAnotherIsHandledIsReadWhole) {
+    // Handling takes longer than the idle and stall limits.
+    busyFor_ = 1500ms;
+    Serve({.idle = 200ms});
+    RawClient busy(socketPath_);
+    RawClient sender(socketPath_);
+    StartBusy(busy);
+    const std::string large(4 << 20, 'l'); // far more than the socket holds unread
+    bool sent = false;
+    std::thread sending([&] { sent = sender.Send(Framed(EncodeRequest(Eval(large)))); });
+    const auto reply = sender.Reply(20s);
+    sending.join();
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(reply) << "the sender was closed while its bytes waited unread";
+    EXPECT_EQ(reply->directObject, large);
+    ASSERT_TRUE(busy.Reply());
 }
 
 TEST_F(EventListenerTest, AtTheConnectionLimitTheLongestWaitingMakesRoom) {

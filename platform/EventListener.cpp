@@ -46,13 +46,6 @@ std::size_t ConnectionCap(std::size_t wanted) {
     return std::min<std::size_t>(wanted, room);
 }
 
-// The peer closed its end (or reset it): a half-closed peer, which still
-// reads, has not gone.
-bool PeerGone(int socket) {
-    pollfd entry{socket, 0, 0};
-    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
-}
-
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
@@ -93,10 +86,6 @@ IncomingRequest EventListener::Next() {
             Connection* connection = Find(id);
             if (connection == nullptr)
                 continue;
-            if (PeerGone(connection->socket)) {
-                Drop(id); // nobody would read its answer
-                continue;
-            }
             connection->state = State::Handling;
             IncomingRequest incoming;
             incoming.connection = id;
@@ -186,7 +175,10 @@ void EventListener::Serve(Clock::time_point until) {
             const std::uint64_t id = ids[i - first];
             if (polled[i].revents == 0)
                 continue;
-            if (polled[i].events == 0)
+            // The peer closed its end (or reset it), so nobody would read an
+            // answer: its request, whole or not, is dropped unhandled. A
+            // half-closed peer, which still reads, has not gone.
+            if ((polled[i].revents & (POLLHUP | POLLERR)) != 0 || polled[i].events == 0)
                 Drop(id);
             else if (polled[i].events == POLLIN)
                 ReadFrom(id, bounded);

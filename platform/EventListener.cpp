@@ -147,8 +147,9 @@ void EventListener::Serve(Clock::time_point until) {
         short events = 0;
         if (connection.state == State::Reading) {
             if (bounded && connection.frame.Held() >= kLittle) {
-                // Not read: it can be said neither to have stalled nor to be idle.
-                MadeHeadway(connection, now);
+                // Not read: it cannot be said to have stalled. Its idle clock
+                // runs on, so that frames the bound holds back for good go.
+                connection.lastBytes = now;
                 continue;
             }
             events = POLLIN;

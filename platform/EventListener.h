@@ -115,7 +115,7 @@ class EventListener {
     // With onlyALittle, reads no further than a little way into the frame.
     void ReadFrom(std::uint64_t id, bool onlyALittle = false);
     void WriteTo(std::uint64_t id);
-    // Bytes came or went (or were not waited for): the idle and stall clocks start again.
+    // Bytes came or went: the idle and stall clocks start again.
     void MadeHeadway(Connection& connection, Clock::time_point now) const;
     void CloseExpired();
     // Stops reading from the connection for good, then serves a request that

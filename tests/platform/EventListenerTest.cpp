@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "PatternedText.h"
 #include "RawClient.h"
 #include "platform/EventFrame.h"
 #include "platform/EventListener.h"
@@ -248,8 +249,8 @@ TEST_F(EventListenerTest, APeerThatOnlyShutItsSendingSideStillGetsItsAnswer) {
 TEST_F(EventListenerTest, AReplyLargerThanTheSocketTakesAtOnceArrivesWhole) {
     Serve();
     RawClient client(socketPath_);
-    const std::string large(8 << 20, 'x');
-    EXPECT_EQ(Ask(client, large), large);
+    const std::string large = test::PatternedText(8 << 20);
+    EXPECT_TRUE(test::SameBytes(Ask(client, large), large));
 }
 
 TEST_F(EventListenerTest, AtTheConnectionLimitTheSlowestReaderMakesRoomNotASender) {
@@ -267,6 +268,73 @@ TEST_F(EventListenerTest, AtTheConnectionLimitTheSlowestReaderMakesRoomNotASende
     const auto reply = sender.Reply();
     ASSERT_TRUE(reply) << "the sender was replaced";
     EXPECT_EQ(reply->directObject.size(), std::size_t{1} << 20);
+}
+
+TEST_F(EventListenerTest, AtTheConnectionLimitAStalledFrameMakesRoomNotOneStillComing) {
+    Serve({.idle = 60s, .connections = 2});
+    const std::string frame = Framed(EncodeRequest(Eval(std::string(1000, 'w'))));
+    RawClient writer(socketPath_);
+    RawClient stalled(socketPath_);
+    ASSERT_TRUE(stalled.Send(frame.substr(0, frame.size() / 2)));
+    // The writer sends a byte every 50 ms, for at most 5 s, until the newcomer is answered.
+    std::atomic<bool> answered = false;
+    std::thread writing([&] {
+        std::size_t at = 0;
+        for (; at < 100 && !answered; ++at) {
+            EXPECT_TRUE(writer.Send(frame.substr(at, 1)));
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(writer.Send(frame.substr(at)));
+    });
+    std::this_thread::sleep_for(1500ms); // the stalled frame has brought nothing for over 1 s
+    RawClient newcomer(socketPath_);
+    ASSERT_TRUE(newcomer.Send(Framed(EncodeRequest(Eval("newcomer")))));
+    // Answered while the writer is still writing.
+    EXPECT_TRUE(newcomer.Reply(3s).has_value());
+    answered = true;
+    writing.join();
+    EXPECT_TRUE(stalled.ClosedWithin(3s));
+    const auto reply = writer.Reply();
+    ASSERT_TRUE(reply) << "the writer was replaced";
+    EXPECT_EQ(reply->directObject, std::string(1000, 'w'));
+}
+
+TEST_F(EventListenerTest, AtTheConnectionLimitTheReaderThatTakesNothingMakesRoomNotASlowOne) {
+    Serve({.connections = 2});
+    const std::string large = test::PatternedText(4 << 20);
+    const std::string replyFrame = Framed(EncodeReply({large, 0, ""}));
+    RawClient takesALittle(socketPath_);
+    RawClient takesNothing(socketPath_);
+    ASSERT_TRUE(takesALittle.Send(Framed(EncodeRequest(Eval(large)))));
+    ASSERT_TRUE(takesNothing.Send(Framed(EncodeRequest(Eval(large)))));
+    const std::string first = takesALittle.Receive(1 << 20);
+    ASSERT_EQ(first.size(), std::size_t{1} << 20);
+    for (int i = 0; i < 1000 && Handled().size() < 2; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(Handled().size(), 2u);
+    // Both replies under way about as long as each other.
+    std::this_thread::sleep_for(300ms);
+    RawClient newcomer(socketPath_);
+    EXPECT_EQ(Ask(newcomer, "newcomer"), "newcomer");
+    EXPECT_TRUE(takesNothing.ClosedWithin(10s));
+    const std::string rest = takesALittle.Receive(replyFrame.size() - first.size());
+    EXPECT_TRUE(test::SameBytes(first + rest, replyFrame)) << "the slow reader was replaced";
+}
+
+TEST_F(EventListenerTest, AConnectionWhoseRequestWaitsUnreadIsNotTakenForIdle) {
+    Listen({.connections = 1});
+    // Both wait to be accepted with their requests sent: the second comes for
+    // the one place while the first is accepted but not yet read.
+    RawClient first(socketPath_);
+    RawClient second(socketPath_);
+    ASSERT_TRUE(first.Send(Framed(EncodeRequest(Eval("first")))));
+    ASSERT_TRUE(second.Send(Framed(EncodeRequest(Eval("second")))));
+    StartServing();
+    for (RawClient* client : {&first, &second}) {
+        const auto reply = client->Reply();
+        ASSERT_TRUE(reply);
+    }
+    EXPECT_EQ(Ask(first, "again"), "again") << "the first was closed to make way";
 }
 
 TEST_F(EventListenerTest, AtTheHeldBytesBoundASmallRequestIsStillRead) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -347,10 +348,17 @@ TEST_F(EventListenerTest, AtTheHeldBytesBoundASmallRequestIsStillRead) {
     EXPECT_TRUE(stalled.Open());
 }
 
-// Takes every free descriptor but the given few, and gives them back.
+// Leaves the process the given few free descriptors, and gives the rest back
+// when it goes: the descriptor limit is lowered to a little above the highest
+// descriptor open, so that only the few in between are taken, however high
+// the limit was; the listener's cap stays well above the connections here.
 class DescriptorHog {
   public:
     explicit DescriptorHog(int leave) {
+        ::getrlimit(RLIMIT_NOFILE, &limit_);
+        rlimit lowered = limit_;
+        lowered.rlim_cur = std::min<rlim_t>(limit_.rlim_cur, HighestOpen() + 1 + kAbove);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
         for (int taken; (taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             taken_.push_back(taken);
         for (; leave > 0 && !taken_.empty(); --leave) {
@@ -361,11 +369,22 @@ class DescriptorHog {
     ~DescriptorHog() {
         for (const int taken : taken_)
             ::close(taken);
+        ::setrlimit(RLIMIT_NOFILE, &limit_);
     }
     DescriptorHog(const DescriptorHog&) = delete;
     DescriptorHog& operator=(const DescriptorHog&) = delete;
 
   private:
+    static constexpr rlim_t kAbove = 64;
+
+    static rlim_t HighestOpen() {
+        rlim_t highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max<rlim_t>(highest, std::stoul(entry.path().filename().string()));
+        return highest;
+    }
+
+    rlimit limit_{};
     std::vector<int> taken_;
 };
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "PatternedText.h"
 #include "RawClient.h"
 #include "platform/EventFrame.h"
 
@@ -40,6 +41,16 @@ class OtherProgram {
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
             ADD_FAILURE() << (message != nullptr ? message : "") << " in " << sql;
         sqlite3_free(message);
+    }
+    // Runs one statement with the text as its parameter ?1.
+    void Run(const std::string& sql, const std::string& text) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK ||
+            sqlite3_bind_text64(statement, 1, text.data(), text.size(), SQLITE_STATIC,
+                                SQLITE_UTF8) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE)
+            ADD_FAILURE() << sqlite3_errmsg(db_) << " in " << sql;
+        sqlite3_finalize(statement);
     }
 
   private:
@@ -77,6 +88,8 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
     const std::filesystem::path& Document() const { return document_; }
     std::filesystem::path InBooks(const std::string& name) const { return books_ / name; }
     kv::test::StandinProcess& Process() { return *standin_; }
+    // The reply to the case's request.
+    const EventReply& Answered() const { return answered_; }
     using StandinTest::Column;
     using StandinTest::ErrorLog;
     using StandinTest::MakeDocument;
@@ -90,6 +103,9 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
                 return log[i];
         return {};
     }
+
+  protected:
+    EventReply answered_;
 
   private:
     // Far above what any request here takes: only whether a request is
@@ -310,6 +326,15 @@ std::function<EventRequest(ServingUnderFaults&)> ExportingTo(std::string file) {
     };
 }
 
+EventRequest ExportingTaxCodes(ServingUnderFaults& test) {
+    return ExportingTo(test.InBooks("Tax codes.txt").string())(test);
+}
+
+void TaxCodesExported(ServingUnderFaults& test) {
+    std::ifstream exported(test.InBooks("Tax codes.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}), "G,E,");
+}
+
 std::shared_ptr<void> FullDevice(ServingUnderFaults&) {
     if (!std::filesystem::is_character_file("/dev/full"))
         SkipWithout("/dev/full");
@@ -397,23 +422,32 @@ std::shared_ptr<void> ReplaceTheDocument(ServingUnderFaults& test) {
 // A crowd the stand-in serves beside: replies too long or too large, clients
 // that go, read slowly or stall, more connections than descriptors allow.
 
-// The product WIDGET's sales account made a text of the given length.
+// The product WIDGET's sales account made a patterned text of the given length.
 std::shared_ptr<void> LongSalesAccount(ServingUnderFaults& test, std::size_t length) {
     OtherProgram(test.Document())
-        .Run("UPDATE product SET sales_acct = substr(hex(zeroblob(" +
-             std::to_string(length / 2 + 1) + ")), 1, " + std::to_string(length) +
-             ") WHERE code = 'WIDGET'");
+        .Run("UPDATE product SET sales_acct = ?1 WHERE code = 'WIDGET'",
+             kv::test::PatternedText(length));
     return nullptr;
+}
+
+// The whole sales account came back, byte for byte.
+std::function<void(ServingUnderFaults&)> SalesAccountAnswered(std::size_t length) {
+    return [length](ServingUnderFaults& test) {
+        EXPECT_TRUE(
+            kv::test::SameBytes(test.Answered().directObject, kv::test::PatternedText(length)));
+    };
 }
 
 const EventRequest kSalesAccount = Lookup("WIDGET", "Product.SalesAcct");
 const std::string kSalesAccountFrame = Framed(EncodeRequest(kSalesAccount));
 
+constexpr std::size_t kLargeReply = std::size_t{40} << 20;
+
 std::shared_ptr<void> LargeReplyInLittleMemory([[maybe_unused]] ServingUnderFaults& test) {
 #if defined(__SANITIZE_ADDRESS__)
     SkipUnderTheAddressSanitizer();
 #else
-    LongSalesAccount(test, std::size_t{40} << 20);
+    LongSalesAccount(test, kLargeReply);
     test.Process().LimitMemory(std::size_t{240} << 20);
 #endif
     return nullptr;
@@ -445,17 +479,19 @@ std::shared_ptr<void> ClientsReadingOneLargeAnswer([[maybe_unused]] ServingUnder
     test.Process().LimitMemory(std::size_t{240} << 20);
     std::shared_ptr<Clients> clients = Connected(test, 12, kSalesAccountFrame);
     return std::shared_ptr<void>(nullptr, [clients](void*) {
+        const std::string expected = kv::test::PatternedText(kLength);
         for (const auto& client : *clients) {
             const std::optional<EventReply> reply = client->Reply(20s);
             ASSERT_TRUE(reply.has_value());
             EXPECT_EQ(reply->error, 0);
-            EXPECT_EQ(reply->directObject.size(), kLength);
+            EXPECT_TRUE(kv::test::SameBytes(reply->directObject, expected));
         }
     });
 #endif
 }
 
-// Room for 32 connections beside the stand-in's own files, and 100 clients.
+// Room for 32 connections beside the stand-in's own files, and 100 clients;
+// the request needs a file of its own.
 std::shared_ptr<void> MoreClientsThanDescriptors(ServingUnderFaults& test) {
     test.Process().LimitDescriptors(64);
     return Connected(test, 100, "");
@@ -559,9 +595,10 @@ const FaultCase kFaults[] = {
     {"ReplyLongerThanAFrame",
      [](ServingUnderFaults& test) { return LongSalesAccount(test, kMaxFrameBody); },
      Asking(kSalesAccount), kErrReplyTooLong, "is longer than a frame carries"},
-    {"LargeReplyInLittleMemory", LargeReplyInLittleMemory, Asking(kSalesAccount), 0, ""},
-    {"MoreClientsThanDescriptors", MoreClientsThanDescriptors,
-     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"LargeReplyInLittleMemory", LargeReplyInLittleMemory, Asking(kSalesAccount), 0, "",
+     SalesAccountAnswered(kLargeReply)},
+    {"MoreClientsThanDescriptors", MoreClientsThanDescriptors, ExportingTaxCodes, 0, "",
+     TaxCodesExported},
     {"ReadersThatNeverReadInEveryPlace", ReadersThatNeverRead,
      Asking(Lookup("11110", "account.code")), 0, ""},
     {"ClientsGoneBeforeTheirAnswers", ClientsGoneBeforeTheirAnswers,
@@ -596,7 +633,8 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
     if (IsSkipped())
         return;
     const std::size_t mark = standin_->RequestLog().size();
-    const EventReply reply = SendBeside(fault.request(*this));
+    answered_ = SendBeside(fault.request(*this));
+    const EventReply& reply = answered_;
     EXPECT_EQ(reply.error, fault.error);
     const std::string line = ReplyAfter(mark);
     if (fault.why.empty())

@@ -1,7 +1,8 @@
 // The stand-in keeps serving whatever its document or a client does: a request
 // that meets a fault gets an error reply whose request-log line says why, a
 // request made beside idle or stalled peers is answered, and the request after
-// it is answered too.
+// it is answered too; a request that arrives while another is handled is read
+// whole, however long that one takes.
 
 #include "StandinFixture.h"
 
@@ -652,6 +653,54 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ServingUnderFaults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stand-in kept on one request, by a document another program keeps locked,
+// for far longer than its idle limit.
+class ServingWhileBusy : public BooksTest {
+  public:
+    ServingWhileBusy() : BooksTest(Options()) {}
+
+  private:
+    static kv::test::StandinOptions Options() {
+        kv::test::StandinOptions options;
+        options.busyTimeout = 1500ms;
+        options.idleLimit = 200ms;
+        return options;
+    }
+};
+
+TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) {
+    constexpr int kAccounts = 80'000;
+    std::string chart = kChartHeader;
+    for (int i = 0; i < kAccounts; ++i)
+        chart +=
+            ChartRow(std::to_string(100000 + i), "Chart account " + std::to_string(i), "CA", "E");
+    ASSERT_GT(chart.size(), std::size_t{3} << 20) << "far more than the socket holds unread";
+
+    auto lock = std::make_unique<OtherProgram>(document_);
+    lock->Run("BEGIN EXCLUSIVE");
+    const std::size_t mark = standin_->Requests().size();
+    std::thread busy([this, &lock] {
+        EXPECT_EQ(standin_->Transport(20s)
+                      ->Send(Lookup("11110", "account.code"), ReplyWait::Limited)
+                      .error,
+                  kErrDocumentFailed);
+        lock.reset();
+    });
+    for (int i = 0; i < 5000 && standin_->Requests(mark).empty(); ++i)
+        std::this_thread::sleep_for(1ms);
+
+    kv::test::RawClient sender(standin_->SocketPath());
+    const bool sent = sender.Send(Framed(EncodeRequest(
+        Request(kImport, {TextParam(kDirectObject, chart), TextParam(kMapName, ":/Account")}))));
+    const auto reply = sender.Reply(20s);
+    busy.join();
+    EXPECT_TRUE(sent) << "the sender was closed while its bytes waited unread";
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->error, 0);
+    EXPECT_EQ(Column("SELECT count(*) FROM account WHERE name LIKE 'Chart account %'"),
+              std::vector<std::string>{std::to_string(kAccounts)});
+}
 
 } // namespace
 } // namespace kv::standin::test

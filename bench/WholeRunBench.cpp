@@ -13,6 +13,7 @@
 //   the converter's peak memory (target <= the file + 64 bytes a record);
 //   what the Korvane document holds afterwards and the run log's first lines.
 #include "BenchSupport.h"
+#include "EvalRoundTrip.h"
 #include "RunClock.h"
 #include "TimedTransport.h"
 
@@ -160,25 +161,10 @@ void PrintOrderRequests(const std::vector<StepFigures>& steps) {
 constexpr int kRoundTrips = 20'000;
 constexpr double kRoundTripTarget = 20.0; // microseconds, the median
 
-// Many Eval requests, one after another over the transport's kept link: the
-// median wall time of one round trip.
+// The median wall time of one Eval round trip over the kept link.
 void PrintEvalRoundTrip(const kv::test::StandinProcess& standin) {
     const auto transport = standin.Transport();
-    const kv::EventRequest request = {
-        kv::korvane::kEvaluate.eventClass,
-        kv::korvane::kEvaluate.eventID,
-        kv::korvane::kKorvaneSignature,
-        {{kv::korvane::kDirectObject, {kv::EventItem::Text("version")}}}};
-    std::vector<double> micros;
-    micros.reserve(kRoundTrips);
-    for (int i = 0; i < kRoundTrips; ++i) {
-        const double start = bench::WallSeconds();
-        if (transport->Send(request, kv::ReplyWait::Limited).error != 0)
-            throw std::runtime_error("the stand-in did not answer an Eval");
-        micros.push_back((bench::WallSeconds() - start) * 1e6);
-    }
-    std::nth_element(micros.begin(), micros.begin() + kRoundTrips / 2, micros.end());
-    const double median = micros[kRoundTrips / 2];
+    const double median = bench::MedianEvalRoundTrip(*transport, kRoundTrips);
     std::printf("\nEval round trip over the kept link, %d requests on %llu connection(s): "
                 "median %.1f us wall (target <= %.0f us: %s)\n",
                 kRoundTrips, static_cast<unsigned long long>(transport->ConnectionsMade()), median,

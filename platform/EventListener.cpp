@@ -46,13 +46,6 @@ std::size_t ConnectionCap(std::size_t wanted) {
     return std::min<std::size_t>(wanted, room);
 }
 
-// The peer closed its end (or reset it): a half-closed peer, which still
-// reads, has not gone.
-bool PeerGone(int socket) {
-    pollfd entry{socket, 0, 0};
-    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0;
-}
-
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
@@ -93,10 +86,6 @@ IncomingRequest EventListener::Next() {
             Connection* connection = Find(id);
             if (connection == nullptr)
                 continue;
-            if (PeerGone(connection->socket)) {
-                Drop(id); // nobody would read its answer
-                continue;
-            }
             connection->state = State::Handling;
             IncomingRequest incoming;
             incoming.connection = id;
@@ -131,9 +120,8 @@ void EventListener::Reply(std::uint64_t id, OutgoingReply reply) {
         return;
     connection->reply = std::move(reply);
     connection->state = State::Writing;
-    const auto now = Clock::now();
-    connection->deadline = now + limits_.idle;
-    connection->lastBytes = connection->writingSince = now;
+    connection->writingSince = Clock::now();
+    MadeHeadway(*connection, connection->writingSince);
     WriteTo(id);
 }
 
@@ -159,7 +147,9 @@ void EventListener::Serve(Clock::time_point until) {
         short events = 0;
         if (connection.state == State::Reading) {
             if (bounded && connection.frame.Held() >= kLittle) {
-                connection.lastBytes = now; // not read: it cannot be said to have stalled
+                // Not read: it cannot be said to have stalled. Its idle clock
+                // runs on, so that frames the bound holds back for good go.
+                connection.lastBytes = now;
                 continue;
             }
             events = POLLIN;
@@ -186,7 +176,10 @@ void EventListener::Serve(Clock::time_point until) {
             const std::uint64_t id = ids[i - first];
             if (polled[i].revents == 0)
                 continue;
-            if (polled[i].events == 0)
+            // The peer closed its end (or reset it), so nobody would read an
+            // answer: its request, whole or not, is dropped unhandled. A
+            // half-closed peer, which still reads, has not gone.
+            if ((polled[i].revents & (POLLHUP | POLLERR)) != 0 || polled[i].events == 0)
                 Drop(id);
             else if (polled[i].events == POLLIN)
                 ReadFrom(id, bounded);
@@ -298,8 +291,9 @@ void EventListener::ReadFrom(std::uint64_t id, bool onlyALittle) {
         progress = IncomingFrame::Progress::TooLong; // answered as damaged, and closed
     }
     held_ = held_ - before + connection->frame.Held();
+    // Bytes that came, however long they waited unread, show the peer is there.
     if (connection->frame.Held() != before)
-        connection->lastBytes = Clock::now();
+        MadeHeadway(*connection, Clock::now());
     switch (progress) {
     case IncomingFrame::Progress::Partial:
         return;
@@ -324,10 +318,8 @@ void EventListener::WriteTo(std::uint64_t id) {
     const std::size_t before = connection->reply.Sent();
     const OutgoingReply::Progress progress = connection->reply.Write(connection->socket);
     const auto now = Clock::now();
-    if (connection->reply.Sent() != before) {
-        connection->deadline = now + limits_.idle;
-        connection->lastBytes = now;
-    }
+    if (connection->reply.Sent() != before)
+        MadeHeadway(*connection, now);
     switch (progress) {
     case OutgoingReply::Progress::Partial:
         return;
@@ -343,8 +335,12 @@ void EventListener::WriteTo(std::uint64_t id) {
     }
     connection->reply = {};
     connection->state = State::Reading;
-    connection->deadline = now + limits_.idle;
-    connection->lastBytes = now;
+    MadeHeadway(*connection, now);
+}
+
+void EventListener::MadeHeadway(Connection& connection, Clock::time_point now) const {
+    connection.lastBytes = now;
+    connection.deadline = now + limits_.idle;
 }
 
 void EventListener::CloseExpired() {

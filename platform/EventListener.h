@@ -26,9 +26,11 @@
 namespace kv {
 
 struct ListenerLimits {
-    // A connection that brings no whole request in this time after it opened
-    // or after its last reply, or whose reply makes no headway for as long,
-    // is closed.
+    // A connection whose request or reply makes no headway for this long
+    // (after it opened, after its last reply, or since bytes last came or
+    // went) is closed. Time the listener spends not reading (while a request
+    // is handled, or the process is stopped) does not count against bytes
+    // that wait to be read meanwhile: they are read before anyone is closed.
     std::chrono::milliseconds idle{10'000};
     // Connections served at once, and never more than the process's
     // descriptor limit leaves room for. At the cap a new connection takes the
@@ -113,6 +115,8 @@ class EventListener {
     // With onlyALittle, reads no further than a little way into the frame.
     void ReadFrom(std::uint64_t id, bool onlyALittle = false);
     void WriteTo(std::uint64_t id);
+    // Bytes came or went: the idle and stall clocks start again.
+    void MadeHeadway(Connection& connection, Clock::time_point now) const;
     void CloseExpired();
     // Stops reading from the connection for good, then serves a request that
     // arrived whole before that, or else closes it.

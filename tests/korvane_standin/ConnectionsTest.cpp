@@ -1,6 +1,7 @@
 // The stand-in's connections: peers that send nothing or stop half-way are
 // closed at the idle limit (that they delay no other request is among the
-// faults the stand-in serves under), many pending connections
+// faults the stand-in serves under), but not one whose bytes wait unread
+// while the stand-in is stopped, many pending connections
 // are all answered, the converter's transport keeps its connection and
 // replaces it when the stand-in closed it, and after quit nobody is served.
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RawClient.h"
@@ -53,6 +55,28 @@ TEST(Connections, TheIdleLimitClosesIdleAndStalledPeersAndServingGoesOn) {
     EXPECT_TRUE(stalled.ClosedWithin(10s));
     EXPECT_EQ(standin.Transport(kReplyLimit)->Send(VersionEval(), ReplyWait::Limited).error, 0);
     EXPECT_EQ(standin.Requests().size(), 1u) << "the half frame was never handled";
+}
+
+TEST(Connections, ARequestHalfInWhenTheStandinIsStoppedIsReadWholeOnceItGoesOn) {
+    StandinProcess standin(WithIdleLimit(200ms));
+    // A version request carrying 13 MiB besides, which the stand-in leaves aside.
+    EventRequest large = VersionEval();
+    large.params.push_back({"xtra", {EventItem::Text(std::string(13 << 20, 'x'))}});
+    const std::string frame = Framed(EncodeRequest(large));
+    RawClient sender(standin.SocketPath());
+    ASSERT_TRUE(sender.Send(std::string_view(frame).substr(0, frame.size() / 2)));
+    standin.Suspend();
+    bool sent = false;
+    std::thread sending(
+        [&] { sent = sender.Send(std::string_view(frame).substr(frame.size() / 2)); });
+    std::this_thread::sleep_for(1500ms); // longer than the idle and stall limits
+    standin.Resume();
+    const auto reply = sender.Reply(20s);
+    sending.join();
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(reply) << "the sender was closed while its bytes waited unread";
+    EXPECT_EQ(reply->error, 0);
+    EXPECT_EQ(reply->directObject, "8.0.1");
 }
 
 TEST(Connections, ManyPendingConnectionsAreAllAnswered) {

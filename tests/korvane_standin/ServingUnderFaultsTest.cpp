@@ -1,7 +1,8 @@
 // The stand-in keeps serving whatever its document or a client does: a request
 // that meets a fault gets an error reply whose request-log line says why, a
 // request made beside idle or stalled peers is answered, and the request after
-// it is answered too.
+// it is answered too; a request that arrives while another is handled is read
+// whole, however long that one takes.
 
 #include "StandinFixture.h"
 
@@ -16,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "PatternedText.h"
 #include "RawClient.h"
 #include "platform/EventFrame.h"
 #include "tests/support/TempFolder.h"
@@ -42,6 +44,16 @@ class OtherProgram {
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
             ADD_FAILURE() << (message != nullptr ? message : "") << " in " << sql;
         sqlite3_free(message);
+    }
+    // Runs one statement with the text as its parameter ?1.
+    void Run(const std::string& sql, const std::string& text) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK ||
+            sqlite3_bind_text64(statement, 1, text.data(), text.size(), SQLITE_STATIC,
+                                SQLITE_UTF8) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE)
+            ADD_FAILURE() << sqlite3_errmsg(db_) << " in " << sql;
+        sqlite3_finalize(statement);
     }
 
   private:
@@ -79,6 +91,8 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
     const std::filesystem::path& Document() const { return document_; }
     std::filesystem::path InBooks(const std::string& name) const { return books_ / name; }
     kv::test::StandinProcess& Process() { return *standin_; }
+    // The reply to the case's request.
+    const EventReply& Answered() const { return answered_; }
     using StandinTest::Column;
     using StandinTest::ErrorLog;
     using StandinTest::MakeDocument;
@@ -92,6 +106,9 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
                 return log[i];
         return {};
     }
+
+  protected:
+    EventReply answered_;
 
   private:
     // Far above what any request here takes: only whether a request is
@@ -312,6 +329,15 @@ std::function<EventRequest(ServingUnderFaults&)> ExportingTo(std::string file) {
     };
 }
 
+EventRequest ExportingTaxCodes(ServingUnderFaults& test) {
+    return ExportingTo(test.InBooks("Tax codes.txt").string())(test);
+}
+
+void TaxCodesExported(ServingUnderFaults& test) {
+    std::ifstream exported(test.InBooks("Tax codes.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}), "G,E,");
+}
+
 std::shared_ptr<void> FullDevice(ServingUnderFaults&) {
     if (!std::filesystem::is_character_file("/dev/full"))
         SkipWithout("/dev/full");
@@ -399,23 +425,32 @@ std::shared_ptr<void> ReplaceTheDocument(ServingUnderFaults& test) {
 // A crowd the stand-in serves beside: replies too long or too large, clients
 // that go, read slowly or stall, more connections than descriptors allow.
 
-// The product WIDGET's sales account made a text of the given length.
+// The product WIDGET's sales account made a patterned text of the given length.
 std::shared_ptr<void> LongSalesAccount(ServingUnderFaults& test, std::size_t length) {
     OtherProgram(test.Document())
-        .Run("UPDATE product SET sales_acct = substr(hex(zeroblob(" +
-             std::to_string(length / 2 + 1) + ")), 1, " + std::to_string(length) +
-             ") WHERE code = 'WIDGET'");
+        .Run("UPDATE product SET sales_acct = ?1 WHERE code = 'WIDGET'",
+             kv::test::PatternedText(length));
     return nullptr;
+}
+
+// The whole sales account came back, byte for byte.
+std::function<void(ServingUnderFaults&)> SalesAccountAnswered(std::size_t length) {
+    return [length](ServingUnderFaults& test) {
+        EXPECT_TRUE(
+            kv::test::SameBytes(test.Answered().directObject, kv::test::PatternedText(length)));
+    };
 }
 
 const EventRequest kSalesAccount = Lookup("WIDGET", "Product.SalesAcct");
 const std::string kSalesAccountFrame = Framed(EncodeRequest(kSalesAccount));
 
+constexpr std::size_t kLargeReply = std::size_t{40} << 20;
+
 std::shared_ptr<void> LargeReplyInLittleMemory([[maybe_unused]] ServingUnderFaults& test) {
 #if defined(__SANITIZE_ADDRESS__)
     SkipUnderTheAddressSanitizer();
 #else
-    LongSalesAccount(test, std::size_t{40} << 20);
+    LongSalesAccount(test, kLargeReply);
     test.Process().LimitMemory(std::size_t{240} << 20);
 #endif
     return nullptr;
@@ -447,17 +482,19 @@ std::shared_ptr<void> ClientsReadingOneLargeAnswer([[maybe_unused]] ServingUnder
     test.Process().LimitMemory(std::size_t{240} << 20);
     std::shared_ptr<Clients> clients = Connected(test, 12, kSalesAccountFrame);
     return std::shared_ptr<void>(nullptr, [clients](void*) {
+        const std::string expected = kv::test::PatternedText(kLength);
         for (const auto& client : *clients) {
             const std::optional<EventReply> reply = client->Reply(20s);
             ASSERT_TRUE(reply.has_value());
             EXPECT_EQ(reply->error, 0);
-            EXPECT_EQ(reply->directObject.size(), kLength);
+            EXPECT_TRUE(kv::test::SameBytes(reply->directObject, expected));
         }
     });
 #endif
 }
 
-// Room for 32 connections beside the stand-in's own files, and 100 clients.
+// Room for 32 connections beside the stand-in's own files, and 100 clients;
+// the request needs a file of its own.
 std::shared_ptr<void> MoreClientsThanDescriptors(ServingUnderFaults& test) {
     test.Process().LimitDescriptors(64);
     return Connected(test, 100, "");
@@ -771,9 +808,10 @@ const FaultCase kFaults[] = {
     {"ReplyLongerThanAFrame",
      [](ServingUnderFaults& test) { return LongSalesAccount(test, kMaxFrameBody); },
      Asking(kSalesAccount), kErrReplyTooLong, "is longer than a frame carries"},
-    {"LargeReplyInLittleMemory", LargeReplyInLittleMemory, Asking(kSalesAccount), 0, ""},
-    {"MoreClientsThanDescriptors", MoreClientsThanDescriptors,
-     Asking(Lookup("11110", "account.code")), 0, ""},
+    {"LargeReplyInLittleMemory", LargeReplyInLittleMemory, Asking(kSalesAccount), 0, "",
+     SalesAccountAnswered(kLargeReply)},
+    {"MoreClientsThanDescriptors", MoreClientsThanDescriptors, ExportingTaxCodes, 0, "",
+     TaxCodesExported},
     {"ReadersThatNeverReadInEveryPlace", ReadersThatNeverRead,
      Asking(Lookup("11110", "account.code")), 0, ""},
     {"ClientsGoneBeforeTheirAnswers", ClientsGoneBeforeTheirAnswers,
@@ -871,7 +909,8 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
     if (IsSkipped())
         return;
     const std::size_t mark = standin_->RequestLog().size();
-    const EventReply reply = SendBeside(fault.request(*this));
+    answered_ = SendBeside(fault.request(*this));
+    const EventReply& reply = answered_;
     EXPECT_EQ(reply.error, fault.error);
     const std::string line = ReplyAfter(mark);
     if (fault.why.empty())
@@ -889,6 +928,54 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ServingUnderFaults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stand-in kept on one request, by a document another program keeps locked,
+// for far longer than its idle limit.
+class ServingWhileBusy : public BooksTest {
+  public:
+    ServingWhileBusy() : BooksTest(Options()) {}
+
+  private:
+    static kv::test::StandinOptions Options() {
+        kv::test::StandinOptions options;
+        options.busyTimeout = 1500ms;
+        options.idleLimit = 200ms;
+        return options;
+    }
+};
+
+TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) {
+    constexpr int kAccounts = 80'000;
+    std::string chart = kChartHeader;
+    for (int i = 0; i < kAccounts; ++i)
+        chart +=
+            ChartRow(std::to_string(100000 + i), "Chart account " + std::to_string(i), "CA", "E");
+    ASSERT_GT(chart.size(), std::size_t{3} << 20) << "far more than the socket holds unread";
+
+    auto lock = std::make_unique<OtherProgram>(document_);
+    lock->Run("BEGIN EXCLUSIVE");
+    const std::size_t mark = standin_->Requests().size();
+    std::thread busy([this, &lock] {
+        EXPECT_EQ(standin_->Transport(20s)
+                      ->Send(Lookup("11110", "account.code"), ReplyWait::Limited)
+                      .error,
+                  kErrDocumentFailed);
+        lock.reset();
+    });
+    for (int i = 0; i < 5000 && standin_->Requests(mark).empty(); ++i)
+        std::this_thread::sleep_for(1ms);
+
+    kv::test::RawClient sender(standin_->SocketPath());
+    const bool sent = sender.Send(Framed(EncodeRequest(
+        Request(kImport, {TextParam(kDirectObject, chart), TextParam(kMapName, ":/Account")}))));
+    const auto reply = sender.Reply(20s);
+    busy.join();
+    EXPECT_TRUE(sent) << "the sender was closed while its bytes waited unread";
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->error, 0);
+    EXPECT_EQ(Column("SELECT count(*) FROM account WHERE name LIKE 'Chart account %'"),
+              std::vector<std::string>{std::to_string(kAccounts)});
+}
 
 } // namespace
 } // namespace kv::standin::test

@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
+#include "PatternedText.h"
 #include "RawClient.h"
 #include "platform/EventFrame.h"
 #include "platform/EventListener.h"
@@ -43,7 +46,7 @@ class EventListenerTest : public ::testing::Test {
     }
     // Serves on a thread: each request is answered with its expression (noted
     // in the order handled), a damaged frame with error 1 and the problem as
-    // text; quit ends it.
+    // text; "busy" takes busyFor_ to handle; quit ends it.
     void Serve(ListenerLimits limits = {}) {
         Listen(limits);
         StartServing();
@@ -65,12 +68,23 @@ class EventListenerTest : public ::testing::Test {
                     return;
                 } else {
                     reply.directObject = incoming.request.params.at(0).items.at(0).text;
+                    if (reply.directObject == "busy") {
+                        handlingBusy_ = true;
+                        std::this_thread::sleep_for(busyFor_);
+                    }
                     const std::lock_guard lock(mutex_);
                     handled_.push_back(reply.directObject);
                 }
                 listener_->Reply(incoming.connection, reply);
             }
         });
+    }
+    // Sends "busy" over the client and returns once it is being handled.
+    void StartBusy(RawClient& client) {
+        ASSERT_TRUE(client.Send(Framed(EncodeRequest(Eval("busy")))));
+        for (int i = 0; i < 1000 && !handlingBusy_; ++i)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(handlingBusy_);
     }
     std::vector<std::string> Handled() {
         const std::lock_guard lock(mutex_);
@@ -89,6 +103,8 @@ class EventListenerTest : public ::testing::Test {
     std::string socketPath_ = (folder_ / "KRVN.sock").string();
     std::unique_ptr<EventListener> listener_;
     std::thread server_;
+    std::chrono::milliseconds busyFor_{0};
+    std::atomic<bool> handlingBusy_ = false;
     std::mutex mutex_;
     std::vector<std::string> handled_;
 };
@@ -157,6 +173,24 @@ TEST_F(EventListenerTest, IdleAndStalledConnectionsAreClosedAtTheIdleLimit) {
     EXPECT_EQ(Ask(after, "after"), "after");
 }
 
+TEST_F(EventListenerTest, ARequestArrivingWhileAnotherIsHandledIsReadWhole) {
+    // Handling takes longer than the idle and stall limits.
+    busyFor_ = 1500ms;
+    Serve({.idle = 200ms});
+    RawClient busy(socketPath_);
+    RawClient sender(socketPath_);
+    StartBusy(busy);
+    const std::string large(4 << 20, 'l'); // far more than the socket holds unread
+    bool sent = false;
+    std::thread sending([&] { sent = sender.Send(Framed(EncodeRequest(Eval(large)))); });
+    const auto reply = sender.Reply(20s);
+    sending.join();
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(reply) << "the sender was closed while its bytes waited unread";
+    EXPECT_EQ(reply->directObject, large);
+    ASSERT_TRUE(busy.Reply());
+}
+
 TEST_F(EventListenerTest, AtTheConnectionLimitTheLongestWaitingMakesRoom) {
     Serve({.connections = 3});
     std::vector<std::unique_ptr<RawClient>> waiting;
@@ -216,8 +250,8 @@ TEST_F(EventListenerTest, APeerThatOnlyShutItsSendingSideStillGetsItsAnswer) {
 TEST_F(EventListenerTest, AReplyLargerThanTheSocketTakesAtOnceArrivesWhole) {
     Serve();
     RawClient client(socketPath_);
-    const std::string large(8 << 20, 'x');
-    EXPECT_EQ(Ask(client, large), large);
+    const std::string large = test::PatternedText(8 << 20);
+    EXPECT_TRUE(test::SameBytes(Ask(client, large), large));
 }
 
 TEST_F(EventListenerTest, AtTheConnectionLimitTheSlowestReaderMakesRoomNotASender) {
@@ -237,6 +271,73 @@ TEST_F(EventListenerTest, AtTheConnectionLimitTheSlowestReaderMakesRoomNotASende
     EXPECT_EQ(reply->directObject.size(), std::size_t{1} << 20);
 }
 
+TEST_F(EventListenerTest, AtTheConnectionLimitAStalledFrameMakesRoomNotOneStillComing) {
+    Serve({.idle = 60s, .connections = 2});
+    const std::string frame = Framed(EncodeRequest(Eval(std::string(1000, 'w'))));
+    RawClient writer(socketPath_);
+    RawClient stalled(socketPath_);
+    ASSERT_TRUE(stalled.Send(frame.substr(0, frame.size() / 2)));
+    // The writer sends a byte every 50 ms, for at most 5 s, until the newcomer is answered.
+    std::atomic<bool> answered = false;
+    std::thread writing([&] {
+        std::size_t at = 0;
+        for (; at < 100 && !answered; ++at) {
+            EXPECT_TRUE(writer.Send(frame.substr(at, 1)));
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(writer.Send(frame.substr(at)));
+    });
+    std::this_thread::sleep_for(1500ms); // the stalled frame has brought nothing for over 1 s
+    RawClient newcomer(socketPath_);
+    ASSERT_TRUE(newcomer.Send(Framed(EncodeRequest(Eval("newcomer")))));
+    // Answered while the writer is still writing.
+    EXPECT_TRUE(newcomer.Reply(3s).has_value());
+    answered = true;
+    writing.join();
+    EXPECT_TRUE(stalled.ClosedWithin(3s));
+    const auto reply = writer.Reply();
+    ASSERT_TRUE(reply) << "the writer was replaced";
+    EXPECT_EQ(reply->directObject, std::string(1000, 'w'));
+}
+
+TEST_F(EventListenerTest, AtTheConnectionLimitTheReaderThatTakesNothingMakesRoomNotASlowOne) {
+    Serve({.connections = 2});
+    const std::string large = test::PatternedText(4 << 20);
+    const std::string replyFrame = Framed(EncodeReply({large, 0, ""}));
+    RawClient takesALittle(socketPath_);
+    RawClient takesNothing(socketPath_);
+    ASSERT_TRUE(takesALittle.Send(Framed(EncodeRequest(Eval(large)))));
+    ASSERT_TRUE(takesNothing.Send(Framed(EncodeRequest(Eval(large)))));
+    const std::string first = takesALittle.Receive(1 << 20);
+    ASSERT_EQ(first.size(), std::size_t{1} << 20);
+    for (int i = 0; i < 1000 && Handled().size() < 2; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(Handled().size(), 2u);
+    // Both replies under way about as long as each other.
+    std::this_thread::sleep_for(300ms);
+    RawClient newcomer(socketPath_);
+    EXPECT_EQ(Ask(newcomer, "newcomer"), "newcomer");
+    EXPECT_TRUE(takesNothing.ClosedWithin(10s));
+    const std::string rest = takesALittle.Receive(replyFrame.size() - first.size());
+    EXPECT_TRUE(test::SameBytes(first + rest, replyFrame)) << "the slow reader was replaced";
+}
+
+TEST_F(EventListenerTest, AConnectionWhoseRequestWaitsUnreadIsNotTakenForIdle) {
+    Listen({.connections = 1});
+    // Both wait to be accepted with their requests sent: the second comes for
+    // the one place while the first is accepted but not yet read.
+    RawClient first(socketPath_);
+    RawClient second(socketPath_);
+    ASSERT_TRUE(first.Send(Framed(EncodeRequest(Eval("first")))));
+    ASSERT_TRUE(second.Send(Framed(EncodeRequest(Eval("second")))));
+    StartServing();
+    for (RawClient* client : {&first, &second}) {
+        const auto reply = client->Reply();
+        ASSERT_TRUE(reply);
+    }
+    EXPECT_EQ(Ask(first, "again"), "again") << "the first was closed to make way";
+}
+
 TEST_F(EventListenerTest, AtTheHeldBytesBoundASmallRequestIsStillRead) {
     Serve({.idle = 60s, .heldBytes = 1024});
     const std::string large = Framed(EncodeRequest(Eval(std::string(100'000, 'l'))));
@@ -247,10 +348,17 @@ TEST_F(EventListenerTest, AtTheHeldBytesBoundASmallRequestIsStillRead) {
     EXPECT_TRUE(stalled.Open());
 }
 
-// Takes every free descriptor but the given few, and gives them back.
+// Leaves the process the given few free descriptors, and gives the rest back
+// when it goes: the descriptor limit is lowered to a little above the highest
+// descriptor open, so that only the few in between are taken, however high
+// the limit was; the listener's cap stays well above the connections here.
 class DescriptorHog {
   public:
     explicit DescriptorHog(int leave) {
+        ::getrlimit(RLIMIT_NOFILE, &limit_);
+        rlimit lowered = limit_;
+        lowered.rlim_cur = std::min<rlim_t>(limit_.rlim_cur, HighestOpen() + 1 + kAbove);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
         for (int taken; (taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             taken_.push_back(taken);
         for (; leave > 0 && !taken_.empty(); --leave) {
@@ -261,11 +369,22 @@ class DescriptorHog {
     ~DescriptorHog() {
         for (const int taken : taken_)
             ::close(taken);
+        ::setrlimit(RLIMIT_NOFILE, &limit_);
     }
     DescriptorHog(const DescriptorHog&) = delete;
     DescriptorHog& operator=(const DescriptorHog&) = delete;
 
   private:
+    static constexpr rlim_t kAbove = 64;
+
+    static rlim_t HighestOpen() {
+        rlim_t highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max<rlim_t>(highest, std::stoul(entry.path().filename().string()));
+        return highest;
+    }
+
+    rlimit limit_{};
     std::vector<int> taken_;
 };
 

@@ -119,13 +119,16 @@ class SocketTransportTest : public ::testing::Test {
         korvane_ = std::make_unique<TestKorvane>(socketPath_, std::move(serving));
     }
     // Answers the connection's next request with its expression, after the
-    // delay, and notes "<connection number>:<expression>"; false when none came.
+    // delay, and notes "<connection number>:<expression>" (a long expression
+    // by its length, so that a failure prints no megabytes); false when none came.
     bool EchoOne(int connection, int number, std::chrono::milliseconds delay = 0ms) {
         EventRequest request;
         if (!ReadRequest(connection, request))
             return false;
         const std::string expression = request.params.at(0).items.at(0).text;
-        Note(std::to_string(number) + ":" + expression);
+        Note(std::to_string(number) + ":" +
+             (expression.size() <= 64 ? expression
+                                      : "(" + std::to_string(expression.size()) + " bytes)"));
         std::this_thread::sleep_for(delay);
         Answer(connection, {expression, 0, ""});
         return true;

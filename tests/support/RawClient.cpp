@@ -52,6 +52,25 @@ std::optional<EventReply> RawClient::Reply(std::chrono::milliseconds limit) {
     }
 }
 
+std::string RawClient::Receive(std::size_t count, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string bytes(count, '\0');
+    std::size_t received = 0;
+    while (received < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd entry{socket_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t got = ::recv(socket_, bytes.data() + received, count - received, 0);
+        if (got <= 0)
+            break;
+        received += static_cast<std::size_t>(got);
+    }
+    bytes.resize(received);
+    return bytes;
+}
+
 bool RawClient::ClosedWithin(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

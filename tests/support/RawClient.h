@@ -28,6 +28,10 @@ class RawClient {
     // The next reply frame; nothing when the connection closed first, the
     // frame cannot be read or the limit passed.
     std::optional<EventReply> Reply(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // The next bytes, up to count of them: fewer when the connection closed
+    // or the limit passed first.
+    std::string Receive(std::size_t count,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10));
     // True when the listener closes the connection within the limit (bytes
     // that come first are read past).
     bool ClosedWithin(std::chrono::milliseconds limit);

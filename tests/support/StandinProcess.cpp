@@ -58,8 +58,9 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 } // namespace
 
 StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePrivateFolder()) {
-    std::vector<std::string> arguments = {KV_STANDIN_PATH, "--socket", SocketPath(),
-                                          "--request-log", (folder_ / "requests.log").string()};
+    const std::string program = options.program.empty() ? KV_STANDIN_PATH : options.program;
+    std::vector<std::string> arguments = {program, "--socket", SocketPath(), "--request-log",
+                                          (folder_ / "requests.log").string()};
     const auto add = [&](const char* option, const std::string& value) {
         if (!value.empty()) {
             arguments.push_back(option);
@@ -82,9 +83,9 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, KV_STANDIN_PATH, nullptr, nullptr, argv.data(), environ) != 0) {
+    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         std::filesystem::remove_all(folder_);
-        throw std::runtime_error("cannot start " + std::string(KV_STANDIN_PATH));
+        throw std::runtime_error("cannot start " + program);
     }
 
     SocketTransport probe(SocketPath(), 1000ms);

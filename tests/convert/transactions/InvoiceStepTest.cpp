@@ -415,19 +415,14 @@ TEST_F(InvoiceStepTest, AnInvoiceWhoseCurrencyHasNoCodeIsLoggedForWhatIsMissing)
         std::int64_t currencyTag;
         bool tagTable;
         const char* currencyText; // in the description
-        std::vector<std::string> totals;
         std::vector<std::string> log;
     };
     const std::string eof = "Warning Only: Unexpected EOF for curtg: possible MYOB file corruption";
-    // Without a currency the tax still due stays on the trade accounts.
-    const std::vector<std::string> tradeTotals = {"30/06/2011@11200@DI=15.00",
-                                                  "30/06/2011@22100@CI=-15.00"};
     const Case cases[] = {
         {"the currency",
          3,
          true,
          "?@1.50",
-         tradeTotals,
          {"Invoice 77 (record_ID 7): the currency of its currency tag 3 is not in the currency "
           "list: converted without a currency code",
           "Invoice B-78 (record_ID 8): the currency of its currency tag 3 is not in the currency "
@@ -436,7 +431,6 @@ TEST_F(InvoiceStepTest, AnInvoiceWhoseCurrencyHasNoCodeIsLoggedForWhatIsMissing)
          8,
          true,
          "?@",
-         tradeTotals,
          {eof,
           "Invoice 77 (record_ID 7): its currency tag 8 is not in the MYOB file: converted "
           "without a currency code",
@@ -447,7 +441,6 @@ TEST_F(InvoiceStepTest, AnInvoiceWhoseCurrencyHasNoCodeIsLoggedForWhatIsMissing)
          1,
          false,
          "?@",
-         tradeTotals,
          {"The MYOB file has no curtg table: invoices in a foreign currency are converted "
           "without their currency"}},
     };
@@ -476,7 +469,9 @@ TEST_F(InvoiceStepTest, AnInvoiceWhoseCurrencyHasNoCodeIsLoggedForWhatIsMissing)
                      "Invoice Amt: 115.00" + text + " Unknown currency", "11200", "Green"},
                     {"CI", "SUP000", "15/06/2011", "B-78", "", "", "-115.00", "G", "-15.00",
                      "Invoice Amt: -115.00" + text + " Unknown currency", "22100", "Green"}});
-        EXPECT_EQ(Totals(), c.totals);
+        // Without a currency the tax still due stays on the trade accounts.
+        EXPECT_EQ(Totals(), (std::vector<std::string>{"30/06/2011@11200@DI=15.00",
+                                                      "30/06/2011@22100@CI=-15.00"}));
         EXPECT_EQ(LogLines(), c.log);
     }
 }

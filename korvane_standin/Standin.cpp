@@ -1,6 +1,5 @@
 #include "korvane_standin/Standin.h"
 
-#include <csignal>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -144,11 +143,7 @@ std::string Explained(const std::exception& error) {
 
 } // namespace
 
-Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {
-    // A file size limit then fails the write that reaches it, as a full disk
-    // does, instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-}
+Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {}
 
 Standin::~Standin() = default;
 

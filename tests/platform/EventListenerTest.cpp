@@ -54,7 +54,7 @@ class EventListenerTest : public ::testing::Test {
     void StartServing() {
         server_ = std::thread([this] {
             for (;;) {
-                const IncomingRequest incoming = listener_->Next();
+                const IncomingRequest incoming = listener_->Next().value();
                 EventReply reply;
                 if (!incoming.problem.empty()) {
                     reply = {"", 1, incoming.problem};

@@ -41,18 +41,26 @@ EventRequest VersionRequest() {
             {{korvane::kVersionSelector, {}}}};
 }
 
-// Waits up to limit for the child to end; true when it has.
-bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+// Waits up to limit for the child to end: how it ended (an exit status, or
+// 128 and the signal that ended it; -1 when it cannot be told), or nothing.
+std::optional<int> WaitForExitStatus(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || done < 0)
-            return true;
+        if (done < 0)
+            return -1;
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+            return std::nullopt;
         std::this_thread::sleep_for(10ms);
     }
+}
+
+// Waits up to limit for the child to end; true when it has.
+bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+    return WaitForExitStatus(pid, limit).has_value();
 }
 
 } // namespace
@@ -187,6 +195,20 @@ void StandinProcess::Suspend() {
 void StandinProcess::Resume() {
     if (pid_ > 0)
         ::kill(pid_, SIGCONT);
+}
+
+void StandinProcess::Signal(int signal) {
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
+std::optional<int> StandinProcess::WaitForEnd(std::chrono::milliseconds limit) {
+    if (pid_ < 0)
+        return std::nullopt;
+    const std::optional<int> status = WaitForExitStatus(pid_, limit);
+    if (status)
+        pid_ = -1;
+    return status;
 }
 
 } // namespace kv::test

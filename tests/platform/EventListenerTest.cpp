@@ -373,6 +373,21 @@ TEST_F(EventListenerTest, ListenerMakesAPrivateFolderAndRefusesOneOthersMayWrite
     EXPECT_NO_THROW(EventListener listener(socketPath_));
 }
 
+TEST_F(EventListenerTest, NextReturnsNothingOnceWokenEvenWithARequestWhole) {
+    int wake[2];
+    ASSERT_EQ(::pipe(wake), 0);
+    Listen();
+    listener_->WakeOn(wake[0]);
+    RawClient client(socketPath_);
+    ASSERT_TRUE(client.Send(Framed(EncodeRequest(Eval("too late")))));
+    ASSERT_EQ(::write(wake[1], "x", 1), 1);
+    EXPECT_EQ(listener_->Next(), std::nullopt);
+    listener_->FinishReplies();
+    EXPECT_FALSE(std::filesystem::exists(socketPath_));
+    ::close(wake[0]);
+    ::close(wake[1]);
+}
+
 TEST_F(EventListenerTest, ClosingRemovesTheSocketPathOnlyWhileItNamesTheSocketBoundThere) {
     {
         EventListener first(socketPath_);

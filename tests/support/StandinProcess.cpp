@@ -90,7 +90,24 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, KV_STANDIN_PATH, nullptr, nullptr, argv.data(), environ) != 0) {
+    // The stand-in takes the stop signals as started from a terminal, even
+    // when the tests run where they are ignored or blocked (a background job,
+    // nohup).
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t stopSignals;
+    ::sigemptyset(&stopSignals);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaddset(&stopSignals, signal);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int spawned =
+        ::posix_spawn(&pid_, KV_STANDIN_PATH, nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         std::filesystem::remove_all(folder_);
         throw std::runtime_error("cannot start " + std::string(KV_STANDIN_PATH));
     }

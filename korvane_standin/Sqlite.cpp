@@ -1,8 +1,11 @@
 #include "korvane_standin/Sqlite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
 #include <system_error>
+
+#include "korvane_standin/StopSignals.h"
 
 namespace kv::standin {
 namespace {
@@ -66,6 +69,8 @@ std::string FileFault(int code, int systemError) {
         return "its file was deleted or replaced while it was open";
     if (code == SQLITE_READONLY_DIRECTORY)
         return "its folder is read-only";
+    if (code == SQLITE_INTERRUPT)
+        return "the stand-in was stopped before the request was done";
     switch (code & 0xFF) {
     case SQLITE_FULL:
         return "the disk is full";
@@ -84,6 +89,16 @@ std::string FileFault(int code, int systemError) {
     default:
         return {};
     }
+}
+
+// How many virtual machine steps a statement takes between two looks at
+// whether the stand-in is to stop: some tens of microseconds' worth.
+constexpr int kStepsBetweenStopChecks = 10'000;
+
+// Past the grace after a stop signal, the statement under way fails, and the
+// transaction it belongs to rolls back.
+int InterruptWhenStopping(void*) {
+    return PastStopGrace() ? 1 : 0;
 }
 
 } // namespace
@@ -195,10 +210,28 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
         sqlite3_close(db_);
         throw SqlError("open " + path + ": " + reason, result);
     }
-    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+    lockWait_.limit = busyTimeout;
+    sqlite3_busy_handler(db_, WaitForLock, &lockWait_);
+    sqlite3_progress_handler(db_, kStepsBetweenStopChecks, InterruptWhenStopping, nullptr);
     // Tells a document deleted or replaced while open, or a read-only folder,
     // from other read-only faults.
     sqlite3_extended_result_codes(db_, 1);
+}
+
+int Database::WaitForLock(void* wait, int attempt) {
+    using Clock = std::chrono::steady_clock;
+    auto& lockWait = *static_cast<LockWait*>(wait);
+    const auto now = Clock::now();
+    if (attempt == 0)
+        lockWait.since = now;
+    const auto left = lockWait.limit -
+                      std::chrono::duration_cast<std::chrono::milliseconds>(now - lockWait.since);
+    if (left.count() <= 0 || PastStopGrace())
+        return 0;
+    // Soon at first, for a lock held briefly, then every 20 ms.
+    const int sleep = std::min<int>(1 << std::min(attempt, 5), 20);
+    sqlite3_sleep(static_cast<int>(std::min<std::int64_t>(sleep, left.count())));
+    return 1;
 }
 
 Database::~Database() {

@@ -67,6 +67,8 @@ class Database {
   public:
     // Opens (create: makes) the SQLite file at path. A statement that finds the
     // file locked by another program waits up to busyTimeout for the lock.
+    // Past the grace after a stop signal (StopSignals.h), a statement under
+    // way fails and a wait for a lock gives up.
     Database(const std::string& path, bool create, std::chrono::milliseconds busyTimeout);
     ~Database();
     Database(const Database&) = delete;
@@ -77,7 +79,15 @@ class Database {
     sqlite3* Handle() const { return db_; }
 
   private:
+    struct LockWait {
+        std::chrono::milliseconds limit;
+        std::chrono::steady_clock::time_point since; // of the wait under way
+    };
+    // SQLite's busy handler: true to try again after a pause.
+    static int WaitForLock(void* wait, int attempt);
+
     sqlite3* db_ = nullptr;
+    LockWait lockWait_;
 };
 
 // One transaction: rolled back unless committed, so an import lands whole or not at all.

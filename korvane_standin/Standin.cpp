@@ -1,6 +1,5 @@
 #include "korvane_standin/Standin.h"
 
-#include <csignal>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -170,11 +169,7 @@ std::optional<std::string> WriteImportErrorLog(const std::filesystem::path& plug
 
 } // namespace
 
-Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {
-    // A file size limit then fails the write that reaches it, as a full disk
-    // does, instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-}
+Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {}
 
 Standin::~Standin() = default;
 

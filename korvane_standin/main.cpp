@@ -1,12 +1,14 @@
 // korvane_standin: answers the program's Korvane requests on a Unix domain
 // socket, keeping one SQLite document open: its connections are served side
 // by side, their requests handled one at a time. See StandinSettings.h for
-// the options.
+// the options. A stop signal ends it as StopSignals.h tells.
 
+#include <csignal>
 #include <iostream>
 
 #include "korvane_standin/RequestLog.h"
 #include "korvane_standin/Standin.h"
+#include "korvane_standin/StopSignals.h"
 #include "platform/EventListener.h"
 #include "platform/KorvaneRequests.h"
 #include "platform/OutgoingReply.h"
@@ -48,12 +50,20 @@ int main(int argc, char** argv) {
     }
     if (settings->dateLocale)
         SetDateLocale(*settings->dateLocale);
+    // A file size limit then fails the write that reaches it, as a full disk
+    // does, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
+        const int stopSignalled = CatchStopSignals();
         EventListener listener(settings->socketPath, {settings->idleLimit});
+        listener.WakeOn(stopSignalled);
         RequestLog log(settings->requestLog);
         Standin standin(*settings);
         while (!standin.QuitRequested()) {
-            const IncomingRequest incoming = listener.Next();
+            const std::optional<IncomingRequest> next = listener.Next();
+            if (!next)
+                break; // a stop signal came
+            const IncomingRequest& incoming = *next;
             Answer answer;
             if (!incoming.problem.empty()) {
                 log.Damaged(incoming.problem);
@@ -69,7 +79,9 @@ int main(int argc, char** argv) {
             log.Reply(answer);
             listener.Reply(incoming.connection, std::move(reply));
         }
-        listener.FinishReplies();
+        // After a stop signal the replies under way get as long as the request had.
+        listener.FinishReplies(StopRequested() ? std::chrono::steady_clock::now() + kStopGrace
+                                               : std::chrono::steady_clock::time_point::max());
     } catch (const std::exception& error) {
         std::cerr << "korvane_standin: " << error.what() << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr std::size_t kLittle = 64 * 1024;
 constexpr auto kStalled = 1s;
 // How long accepting rests after it failed for want of descriptors or memory.
 constexpr auto kAcceptPause = 100ms;
+// How long serving rests when poll found too little memory to look.
+constexpr auto kShortOfMemoryPause = 10ms;
 
 int PollTimeout(Clock::time_point until) {
     if (until == Clock::time_point::max())
@@ -77,9 +80,11 @@ void EventListener::Close() {
     }
 }
 
-IncomingRequest EventListener::Next() {
+std::optional<IncomingRequest> EventListener::Next() {
     for (;;) {
         Serve(whole_.empty() ? Clock::time_point::max() : Clock::now());
+        if (woken_)
+            return std::nullopt;
         while (!whole_.empty()) {
             const std::uint64_t id = whole_.front();
             whole_.pop_front();
@@ -125,14 +130,14 @@ void EventListener::Reply(std::uint64_t id, OutgoingReply reply) {
     WriteTo(id);
 }
 
-void EventListener::FinishReplies() {
+void EventListener::FinishReplies(Clock::time_point until) {
     Close();
     const auto writing = [this] {
         return std::any_of(connections_.begin(), connections_.end(),
                            [](const auto& entry) { return entry.second.state == State::Writing; });
     };
-    while (writing())
-        Serve(Clock::time_point::max());
+    while (writing() && Clock::now() < until)
+        Serve(until);
 }
 
 void EventListener::Serve(Clock::time_point until) {
@@ -163,16 +168,25 @@ void EventListener::Serve(Clock::time_point until) {
         polled.push_back({connection.socket, events, 0});
         ids.push_back(id);
     }
+    const bool watchingWake = wake_ >= 0 && !woken_;
+    if (watchingWake)
+        polled.push_back({wake_, POLLIN, 0});
     const int timeout = PollTimeout(std::min(until, NextDeadline()));
     int ready = PollBriefly(polled.data(), polled.size(), timeout == 0 ? 0us : kLookAgainFor);
     if (ready == 0 && timeout != 0)
         ready = ::poll(polled.data(), polled.size(), timeout);
-    // Short of memory, poll finds nothing this time round.
-    if (ready < 0 && errno != EINTR && errno != ENOMEM)
+    if (ready < 0 && errno == ENOMEM) {
+        // Short of memory, poll finds nothing this time round: a pause before
+        // the next round, which would fail the same way at once.
+        std::this_thread::sleep_for(kShortOfMemoryPause);
+    } else if (ready < 0 && errno != EINTR) {
         throw std::runtime_error("poll failed: " + std::string(std::strerror(errno)));
+    }
     if (ready > 0) {
         const std::size_t first = accepting ? 1 : 0;
-        for (std::size_t i = first; i < polled.size(); ++i) {
+        if (watchingWake && polled.back().revents != 0)
+            woken_ = true;
+        for (std::size_t i = first; i < first + ids.size(); ++i) {
             const std::uint64_t id = ids[i - first];
             if (polled[i].revents == 0)
                 continue;
@@ -202,11 +216,12 @@ void EventListener::AcceptPending() {
     while (CanAccept(Clock::now())) {
         const ListeningSocket::Accepted accepted = socket_.AcceptPending();
         if (accepted.failure != 0) {
-            // Out of descriptors, an idle connection gives its own up to a
-            // newcomer that waits; otherwise the newcomer waits a moment.
-            // (accept fails so before it looks whether anyone waits at all.)
-            const bool outOfDescriptors = accepted.failure == EMFILE || accepted.failure == ENFILE;
-            if (!outOfDescriptors || !SomeoneWaits() || !MakeWay(Standing::Idle))
+            // Out of the process's own descriptors, an idle connection gives
+            // its own up to a newcomer that waits; otherwise the newcomer
+            // waits a moment. (accept fails so before it looks whether anyone
+            // waits at all.) Out of the system's, a descriptor given up here
+            // may well go to another process.
+            if (accepted.failure != EMFILE || !SomeoneWaits() || !MakeWay(Standing::Idle))
                 acceptResume_ = Clock::now() + kAcceptPause;
             continue;
         }
@@ -215,9 +230,15 @@ void EventListener::AcceptPending() {
         if (connections_.size() >= cap_)
             MakeWay(Standing::Writing);
         const auto now = Clock::now();
-        Connection& connection =
-            connections_.try_emplace(nextId_++, accepted.peer, now).first->second;
-        connection.deadline = now + limits_.idle;
+        try {
+            Connection& connection =
+                connections_.try_emplace(nextId_++, accepted.peer, now).first->second;
+            connection.deadline = now + limits_.idle;
+        } catch (const std::bad_alloc&) {
+            // No memory to keep the peer: it is let go, and accepting rests a moment.
+            ::close(accepted.peer);
+            acceptResume_ = now + kAcceptPause;
+        }
     }
 }
 

@@ -63,9 +63,13 @@ class EventListener {
     // takes more bytes, so whoever asks next finds no Korvane. Requests
     // already whole can still be answered.
     void Close();
-    // Waits for the next whole request, serving every connection meanwhile.
-    // Throws std::logic_error when closed with nothing left to hand out.
-    IncomingRequest Next();
+    // Next also returns, with no request, once this descriptor is readable:
+    // a signal to stop came.
+    void WakeOn(int descriptor) { wake_ = descriptor; }
+    // Waits for the next whole request, serving every connection meanwhile;
+    // nothing once woken (WakeOn). Throws std::logic_error when closed with
+    // nothing left to hand out.
+    std::optional<IncomingRequest> Next();
     // Answers a request Next handed out; written as the peer takes it, from
     // the reply's own bytes. Throws FrameError, the request left unanswered,
     // when the reply is longer than a frame carries (FramingOf tells first).
@@ -73,8 +77,9 @@ class EventListener {
     // The same for a reply already framed (an answer shared, not copied).
     void Reply(std::uint64_t connection, OutgoingReply reply);
     // Before the stand-in ends: writes the replies still under way, each for
-    // as long as its peer keeps taking it.
-    void FinishReplies();
+    // as long as its peer keeps taking it, none past until.
+    void FinishReplies(
+        std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     const std::string& SocketPath() const { return socket_.Path(); }
 
   private:
@@ -132,6 +137,8 @@ class EventListener {
     std::size_t held_ = 0;           // request bytes held by all connections
     std::size_t cap_;                // connections, as the descriptor limit allows
     Clock::time_point acceptResume_; // a failed accept is not tried again before
+    int wake_ = -1;                  // readable once Next is to return with nothing
+    bool woken_ = false;
 };
 
 } // namespace kv

@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/SocketFolder.h"
+
 namespace kv {
 namespace {
 
@@ -31,24 +33,6 @@ bool SomeoneListens(const sockaddr_un& address) {
     return answered;
 }
 
-// The socket's folder: made owner-only when missing; one that exists must be
-// ours and closed to others, or someone else could swap the socket.
-void MakePrivateFolder(const std::filesystem::path& folder) {
-    if (folder.empty())
-        return;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        return;
-    }
-    const bool sticky = (info.st_mode & S_ISVTX) != 0; // like /tmp: others cannot swap our files
-    if (!S_ISDIR(info.st_mode) || (info.st_uid != ::getuid() && info.st_uid != 0) ||
-        ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky))
-        throw std::runtime_error("the socket's folder is not private: " + folder.string());
-}
-
 bool PeerIsSameUser(int socket) {
     ucred peer{};
     socklen_t size = sizeof(peer);
@@ -60,7 +44,7 @@ bool PeerIsSameUser(int socket) {
 
 ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
     const sockaddr_un address = AddressOf(path_);
-    MakePrivateFolder(std::filesystem::path(path_).parent_path());
+    PrepareSocketFolder(std::filesystem::path(path_).parent_path());
     struct stat existing {};
     if (::lstat(path_.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode))
@@ -83,6 +67,11 @@ ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
         socket_ = -1;
         throw std::runtime_error("cannot listen on " + path_ + ": " + reason);
     }
+    struct stat made {};
+    if (::lstat(path_.c_str(), &made) == 0) {
+        boundDevice_ = made.st_dev;
+        boundInode_ = made.st_ino;
+    }
 }
 
 ListeningSocket::~ListeningSocket() {
@@ -92,9 +81,16 @@ ListeningSocket::~ListeningSocket() {
 void ListeningSocket::Close() {
     if (socket_ < 0)
         return;
+    // The path is removed only while it names the socket bound here: another
+    // listener may have taken it since, or someone put a file there. Looked at
+    // before the socket closes, as its file cannot go, nor its inode be taken
+    // by another file, while the socket is open.
+    struct stat current {};
+    if (::lstat(path_.c_str(), &current) == 0 && S_ISSOCK(current.st_mode) &&
+        current.st_dev == boundDevice_ && current.st_ino == boundInode_)
+        ::unlink(path_.c_str());
     ::close(socket_);
     socket_ = -1;
-    ::unlink(path_.c_str());
 }
 
 ListeningSocket::Accepted ListeningSocket::AcceptPending() {

@@ -4,20 +4,23 @@
 // connections. Only peers of the same user get through.
 
 #include <string>
+#include <sys/types.h>
 
 namespace kv {
 
 class ListeningSocket {
   public:
-    // Makes the socket's folder (owner only) when missing, removes a stale
-    // socket file left by a listener that died, and listens. Throws
+    // Makes the socket's folder (owner only) when missing, or checks the one
+    // there (SocketFolder.h), removes a stale socket file left by a listener
+    // that died, and listens. Throws
     // std::runtime_error when the path is in use or cannot be bound.
     explicit ListeningSocket(std::string path);
     ~ListeningSocket();
     ListeningSocket(const ListeningSocket&) = delete;
     ListeningSocket& operator=(const ListeningSocket&) = delete;
 
-    // Stops listening and removes the socket file.
+    // Stops listening and removes the socket file, unless the path names
+    // another file by now.
     void Close();
     bool IsOpen() const { return socket_ >= 0; }
     // The descriptor to wait on for pending connections; -1 once closed.
@@ -35,6 +38,9 @@ class ListeningSocket {
   private:
     std::string path_;
     int socket_ = -1;
+    // The socket file made at bind.
+    dev_t boundDevice_ = 0;
+    ino_t boundInode_ = 0;
 };
 
 } // namespace kv

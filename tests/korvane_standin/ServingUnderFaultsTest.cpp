@@ -6,9 +6,11 @@
 
 #include "StandinFixture.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
@@ -21,6 +23,7 @@
 #include "RawClient.h"
 #include "platform/EventFrame.h"
 #include "tests/support/TempFolder.h"
+#include "platform/ListeningSocket.h"
 
 namespace kv::standin::test {
 namespace {
@@ -976,6 +979,184 @@ TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) 
     EXPECT_EQ(Column("SELECT count(*) FROM account WHERE name LIKE 'Chart account %'"),
               std::vector<std::string>{std::to_string(kAccounts)});
 }
+
+// The stand-in's own life: stopped by a signal, or quitting after another
+// took its socket's path. It answers the request at hand, leaves the document
+// whole, removes its own socket and no other file, and exits 0.
+
+class StandinLife : public BooksTest {
+  public:
+    StandinLife() : BooksTest(Options()) {}
+
+    kv::test::StandinProcess& Process() { return *standin_; }
+    std::filesystem::path SocketPath() const { return standin_->SocketPath(); }
+    using StandinTest::Column;
+    using StandinTest::Count;
+    const std::filesystem::path& Document() const { return document_; }
+
+    // The request on a client of its own, its reply taken on another thread.
+    std::future<EventReply> SendAside(const EventRequest& request) {
+        auto client = standin_->Transport(20s);
+        return std::async(std::launch::async,
+                          [client, request] { return client->Send(request, ReplyWait::Limited); });
+    }
+    // Waits (up to a bound) until the stand-in has logged the request after
+    // the mark, that is, has begun to handle it.
+    void AwaitRequest(std::size_t mark) {
+        for (int i = 0; i < 1000 && standin_->Requests(mark).empty(); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(standin_->Requests(mark).empty()) << "the request never came";
+    }
+    std::string LastReply() const {
+        const std::vector<std::string> log = standin_->RequestLog();
+        return log.empty() ? "" : log.back();
+    }
+    void ExpectEndedCleanly() {
+        EXPECT_EQ(standin_->WaitForEnd(20s), std::optional<int>(0));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SocketPath())))
+            << "its socket was left behind";
+        EXPECT_EQ(Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    }
+
+  private:
+    static kv::test::StandinOptions Options() {
+        kv::test::StandinOptions options;
+        // A request waits for another program's lock far longer than any
+        // stop may take.
+        options.busyTimeout = 60s;
+        options.idleLimit = 60s;
+        return options;
+    }
+};
+
+// What the stand-in is busy with when the signal comes, and what it answers.
+struct StopCase {
+    const char* name;
+    int signal;
+    // Brings the state about; what it answers is kept until the signal came.
+    std::function<std::shared_ptr<void>(StandinLife&)> arrange;
+    // Sent (when not empty) and logged before the signal.
+    std::optional<EventRequest> request;
+    // Done right after the signal.
+    std::function<void(std::shared_ptr<void>&)> afterSignal;
+    std::int64_t error;
+    std::string why;     // in the reply's request-log line
+    std::string imports; // build components in the document afterwards
+};
+
+void PrintTo(const StopCase& stop, std::ostream* out) {
+    *out << stop.name;
+}
+
+class StoppedBySignal : public StandinLife, public ::testing::WithParamInterface<StopCase> {};
+
+std::shared_ptr<void> Nothing(StandinLife&) {
+    return nullptr;
+}
+
+std::shared_ptr<void> LockTheDocument(StandinLife& test) {
+    auto other = std::make_shared<OtherProgram>(test.Document());
+    other->Run("BEGIN EXCLUSIVE");
+    return other;
+}
+
+// Every build component inserted runs a query that never ends.
+std::shared_ptr<void> EndlessInsert(StandinLife& test) {
+    OtherProgram(test.Document())
+        .Run("CREATE TRIGGER endless BEFORE INSERT ON build_component BEGIN SELECT count(*) FROM "
+             "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n); "
+             "END");
+    return nullptr;
+}
+
+void LetGo(std::shared_ptr<void>& held) {
+    held.reset();
+}
+
+void KeepIt(std::shared_ptr<void>&) {}
+
+const StopCase kStops[] = {
+    {"IdleOnSigterm", SIGTERM, Nothing, std::nullopt, KeepIt, 0, "", "0"},
+    {"ImportWaitingForALockLetGoOnSigint", SIGINT, LockTheDocument, kBuildImport, LetGo, 0, "",
+     "1"},
+    {"ImportWaitingForALockKeptOnSighup", SIGHUP, LockTheDocument, kBuildImport, KeepIt,
+     kErrDocumentFailed, "another program keeps it locked", "0"},
+    {"EndlessImportOnSigterm", SIGTERM, EndlessInsert, kBuildImport, KeepIt, kErrDocumentFailed,
+     "the stand-in was stopped before the request was done", "0"},
+};
+
+TEST_P(StoppedBySignal, AnswersTheRequestAtHandRemovesItsSocketAndExitsZero) {
+    const StopCase& stop = GetParam();
+    std::shared_ptr<void> held = stop.arrange(*this);
+    kv::test::RawClient idle(SocketPath().string());
+    const std::size_t mark = Process().Requests().size();
+    std::future<EventReply> reply;
+    if (stop.request) {
+        reply = SendAside(*stop.request);
+        AwaitRequest(mark);
+    }
+    Process().Signal(stop.signal);
+    stop.afterSignal(held);
+    if (stop.request) {
+        const EventReply answered = reply.get();
+        EXPECT_EQ(answered.error, stop.error);
+        EXPECT_EQ(LastReply().find(" ! ") != std::string::npos, !stop.why.empty()) << LastReply();
+        EXPECT_NE(LastReply().find(stop.why), std::string::npos) << LastReply();
+    }
+    EXPECT_TRUE(idle.ClosedWithin(20s));
+    held.reset();
+    ExpectEndedCleanly();
+    EXPECT_EQ(Count("build_component"), stop.imports);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedBySignal, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Someone removed the stand-in's socket file and put another in its place;
+// a client that kept its connection asks the stand-in to quit.
+struct TakenPathCase {
+    const char* name;
+    // Puts the other file at the path; what it answers keeps it there.
+    std::function<std::shared_ptr<void>(const std::string& path)> takeThePath;
+};
+
+void PrintTo(const TakenPathCase& taken, std::ostream* out) {
+    *out << taken.name;
+}
+
+class QuitAfterThePathWasTaken : public StandinLife,
+                                 public ::testing::WithParamInterface<TakenPathCase> {};
+
+const TakenPathCase kTakenPaths[] = {
+    {"ByAnotherListener",
+     [](const std::string& path) { return std::make_shared<ListeningSocket>(path); }},
+    {"ByAFile",
+     [](const std::string& path) {
+         std::ofstream(path) << "someone's file";
+         return nullptr;
+     }},
+};
+
+TEST_P(QuitAfterThePathWasTaken, LeavesTheOtherFileThere) {
+    const auto client = Process().Transport(20s);
+    ASSERT_EQ(
+        client->Send(Request(kEvaluate, {TextParam(kDirectObject, "version")}), ReplyWait::Limited)
+            .error,
+        0);
+    std::filesystem::remove(SocketPath());
+    const std::shared_ptr<void> other = GetParam().takeThePath(SocketPath());
+    struct stat taken {};
+    ASSERT_EQ(::lstat(SocketPath().c_str(), &taken), 0);
+
+    EXPECT_EQ(client->Send(Request(kQuit), ReplyWait::Limited).error, 0);
+    EXPECT_EQ(Process().WaitForEnd(20s), std::optional<int>(0));
+    struct stat after {};
+    ASSERT_EQ(::lstat(SocketPath().c_str(), &after), 0) << "the other file was removed";
+    EXPECT_EQ(after.st_ino, taken.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuitAfterThePathWasTaken, ::testing::ValuesIn(kTakenPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kv::standin::test

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -57,7 +58,7 @@ class EventListenerTest : public ::testing::Test {
     void StartServing() {
         server_ = std::thread([this] {
             for (;;) {
-                const IncomingRequest incoming = listener_->Next();
+                const IncomingRequest incoming = listener_->Next().value();
                 EventReply reply;
                 if (!incoming.problem.empty()) {
                     reply = {"", 1, incoming.problem};
@@ -490,6 +491,139 @@ TEST_F(EventListenerTest, ListenerMakesAPrivateFolderAndRefusesOneOthersMayWrite
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
     EXPECT_NO_THROW(EventListener listener(socketPath_));
 }
+
+TEST_F(EventListenerTest, NextReturnsNothingOnceWokenEvenWithARequestWhole) {
+    int wake[2];
+    ASSERT_EQ(::pipe(wake), 0);
+    Listen();
+    listener_->WakeOn(wake[0]);
+    RawClient client(socketPath_);
+    ASSERT_TRUE(client.Send(Framed(EncodeRequest(Eval("too late")))));
+    ASSERT_EQ(::write(wake[1], "x", 1), 1);
+    EXPECT_EQ(listener_->Next(), std::nullopt);
+    listener_->FinishReplies();
+    EXPECT_FALSE(std::filesystem::exists(socketPath_));
+    ::close(wake[0]);
+    ::close(wake[1]);
+}
+
+TEST_F(EventListenerTest, ClosingRemovesTheSocketPathOnlyWhileItNamesTheSocketBoundThere) {
+    {
+        EventListener first(socketPath_);
+        std::filesystem::remove(socketPath_);
+        const EventListener second(socketPath_);
+        first.Close();
+        const RawClient client(socketPath_);
+        EXPECT_TRUE(client.Connected()) << "the second listener's socket was removed";
+    }
+    EventListener first(socketPath_);
+    std::filesystem::remove(socketPath_);
+    std::ofstream(socketPath_) << "someone's file";
+    first.Close();
+    EXPECT_EQ(test::ReadAll(socketPath_), "someone's file");
+}
+
+// A socket folder that is a link, or a folder another user owns: each case
+// makes it at the given path, with the room it needs in a private folder of
+// the test's; the listener listens there or says why not.
+struct SocketFolderCase {
+    const char* name;
+    bool asRoot; // the case needs another user's files: made by root only
+    std::function<void(const std::filesystem::path& folder, const std::filesystem::path& room)>
+        make;
+    std::string refusal; // empty: listened there
+};
+
+void PrintTo(const SocketFolderCase& folderCase, std::ostream* out) {
+    *out << folderCase.name;
+}
+
+// Someone other than the user running the test; root gives its files to them.
+constexpr uid_t kOtherUser = 4242;
+
+std::filesystem::path PrivateFolder(const std::filesystem::path& path) {
+    std::filesystem::create_directory(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    return path;
+}
+
+void LinkTo(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    std::filesystem::create_directory_symlink(target, folder);
+}
+
+void GiveAway(const std::filesystem::path& path) {
+    ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+}
+
+const SocketFolderCase kSocketFolders[] = {
+    {"OwnLinkToOwnPrivateFolder", false,
+     [](const auto& folder, const auto& room) { LinkTo(folder, PrivateFolder(room / "own")); }, ""},
+    {"DanglingLink", false,
+     [](const auto& folder, const auto& room) { LinkTo(folder, room / "gone"); },
+     "is a link that leads nowhere"},
+    {"LinkToAFolderOthersMayRead", false,
+     [](const auto& folder, const auto& room) {
+         LinkTo(folder, PrivateFolder(room / "open"));
+         std::filesystem::permissions(room / "open", std::filesystem::perms::all,
+                                      std::filesystem::perm_options::replace);
+     },
+     "is a link to a folder that is not the user's alone"},
+    {"LinkToAFile", false,
+     [](const auto& folder, const auto& room) {
+         std::ofstream(room / "file") << "x";
+         LinkTo(folder, room / "file");
+     },
+     "is a link to something that is not a folder"},
+    {"LinkOfAnotherUser", true,
+     [](const auto& folder, const auto& room) {
+         LinkTo(folder, PrivateFolder(room / "own"));
+         GiveAway(folder);
+     },
+     "is a link that belongs to another user"},
+    {"LinkToAFolderOfAnotherUser", true,
+     [](const auto& folder, const auto& room) {
+         LinkTo(folder, PrivateFolder(room / "theirs"));
+         GiveAway(room / "theirs");
+     },
+     "is a link to a folder that belongs to another user"},
+    {"FolderOfAnotherUser", true,
+     [](const auto& folder, const auto&) { GiveAway(PrivateFolder(folder)); },
+     "belongs to another user"},
+};
+
+class SocketFolderTest : public ::testing::TestWithParam<SocketFolderCase> {
+  protected:
+    test::SocketFolder room_;
+};
+
+TEST_P(SocketFolderTest, ListensInAFolderOnlyTheUserMayChange) {
+    const SocketFolderCase& folderCase = GetParam();
+    if (folderCase.asRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give files to another user";
+    const std::filesystem::path folder = room_.Path() / "sockets";
+    folderCase.make(folder, room_.Path());
+    const std::string socketPath = (folder / "KRVN.sock").string();
+    try {
+        const EventListener listener(socketPath);
+        EXPECT_EQ(folderCase.refusal, "") << "listened";
+        EXPECT_TRUE(RawClient(socketPath).Connected());
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(folderCase.refusal, "") << error.what();
+        EXPECT_NE(std::string(error.what()).find(folderCase.refusal), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find(folder.string()), std::string::npos)
+            << error.what();
+    }
+    if (folderCase.refusal.empty())
+        return;
+    // Nothing was made where a refused folder leads.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(room_.Path()))
+        EXPECT_FALSE(entry.is_socket() || entry.path().filename() == "gone") << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SocketFolderTest, ::testing::ValuesIn(kSocketFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kv

@@ -30,6 +30,13 @@ Bytes Raw(std::initializer_list<int> bytes, std::size_t size = 0) {
     return out;
 }
 
+// A field of any length and type code, the odd ones included. Made by a
+// function rather than from braces inside a case list, where GCC takes the
+// name for one that may be used uninitialized.
+Field Coded(std::string name, std::uint16_t length, std::uint16_t type) {
+    return {std::move(name), length, type};
+}
+
 Bytes RawText(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
@@ -67,10 +74,10 @@ class FieldDecodingTest : public ReaderTest {
 TEST_F(FieldDecodingTest, IntegersAreUnsignedDecimalTexts) {
     Check({
         {Field::UInt16("w"), std::int64_t{65535}, "65535", 65535},
-        {{"w41", 2, 41}, std::int64_t{7}, "7", 7},
+        {Coded("w41", 2, 41), std::int64_t{7}, "7", 7},
         {Field::UInt32("l"), std::int64_t{4294967295}, "4294967295", 4294967295},
         {Field::Ref("ref"), std::int64_t{0}, "0", 0},
-        {{"id", 4, 59}, std::int64_t{17}, "17", 17},
+        {Coded("id", 4, 59), std::int64_t{17}, "17", 17},
     });
 }
 
@@ -215,12 +222,12 @@ TEST_F(FieldDecodingTest, EmptyCodeTakesNoBytes) {
 
 TEST_F(FieldDecodingTest, WrongLengthOrUnknownCodeGivesTheErrorTextAndTakesItsLength) {
     Check({
-        {{"w", 4, 33}, Raw({1, 2, 3, 4}), "*ERR 33/4*", 0},
-        {{"l", 2, 51}, Raw({1, 2}), "*ERR 51/2*", 0},
-        {{"t", 8, 83}, Raw({}, 8), "*ERR 83/8*", 0},
-        {{"m", 4, 103}, Raw({1, 2, 3, 4}), "*ERR 103/4*", 0},
-        {{"u", 3, 99}, Raw({1, 2, 3}), "*ERR 99/3*", 0},
-        {{"u", 0, 0}, std::monostate{}, "*ERR 0/0*", 0},
+        {Coded("w", 4, 33), Raw({1, 2, 3, 4}), "*ERR 33/4*", 0},
+        {Coded("l", 2, 51), Raw({1, 2}), "*ERR 51/2*", 0},
+        {Coded("t", 8, 83), Raw({}, 8), "*ERR 83/8*", 0},
+        {Coded("m", 4, 103), Raw({1, 2, 3, 4}), "*ERR 103/4*", 0},
+        {Coded("u", 3, 99), Raw({1, 2, 3}), "*ERR 99/3*", 0},
+        {Coded("u", 0, 0), std::monostate{}, "*ERR 0/0*", 0},
     });
 }
 

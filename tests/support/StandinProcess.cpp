@@ -41,18 +41,26 @@ EventRequest VersionRequest() {
             {{korvane::kVersionSelector, {}}}};
 }
 
-// Waits up to limit for the child to end; true when it has.
-bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+// Waits up to limit for the child to end: how it ended (an exit status, or
+// 128 and the signal that ended it; -1 when it cannot be told), or nothing.
+std::optional<int> WaitForExitStatus(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || done < 0)
-            return true;
+        if (done < 0)
+            return -1;
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+            return std::nullopt;
         std::this_thread::sleep_for(10ms);
     }
+}
+
+// Waits up to limit for the child to end; true when it has.
+bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+    return WaitForExitStatus(pid, limit).has_value();
 }
 
 } // namespace
@@ -83,7 +91,24 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    // The stand-in takes the stop signals as started from a terminal, even
+    // when the tests run where they are ignored or blocked (a background job,
+    // nohup).
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t stopSignals;
+    ::sigemptyset(&stopSignals);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaddset(&stopSignals, signal);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int spawned =
+        ::posix_spawn(&pid_, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         std::filesystem::remove_all(folder_);
         throw std::runtime_error("cannot start " + program);
     }
@@ -188,6 +213,20 @@ void StandinProcess::Suspend() {
 void StandinProcess::Resume() {
     if (pid_ > 0)
         ::kill(pid_, SIGCONT);
+}
+
+void StandinProcess::Signal(int signal) {
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
+std::optional<int> StandinProcess::WaitForEnd(std::chrono::milliseconds limit) {
+    if (pid_ < 0)
+        return std::nullopt;
+    const std::optional<int> status = WaitForExitStatus(pid_, limit);
+    if (status)
+        pid_ = -1;
+    return status;
 }
 
 } // namespace kv::test

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -67,6 +68,11 @@ class StandinProcess {
     // wait in its queue of pending connections.
     void Suspend();
     void Resume();
+    // Sends the stand-in a signal.
+    void Signal(int signal);
+    // Waits up to the limit for the stand-in to end: its exit status, or 128
+    // and the signal's number when a signal ended it; nothing while it runs.
+    std::optional<int> WaitForEnd(std::chrono::milliseconds limit);
 
   private:
     std::filesystem::path folder_;

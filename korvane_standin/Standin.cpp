@@ -137,11 +137,6 @@ bool IsPlainFileName(std::string_view name) {
            name.find('\0') == std::string::npos;
 }
 
-std::string Explained(const std::exception& error) {
-    const auto* sql = dynamic_cast<const SqlError*>(&error);
-    return sql != nullptr ? sql->Explained() : error.what();
-}
-
 } // namespace
 
 Standin::Standin(StandinSettings settings) : settings_(std::move(settings)) {
@@ -319,11 +314,11 @@ std::string Standin::MakeNew(const EventRequest& request) {
         AbsolutePath(Required(request, kNewDocument, EventItem::Kind::File));
     const std::string balanceDate = OptionalDate(request, kBalanceDate);
     const std::string currentPeriod = OptionalDate(request, kCurrentPeriod);
-    // A document made anew in place of the open one keeps that one open until
-    // the new one is made: a making that fails leaves it as it was.
     try {
-        document_ = Document::Create(path, settings_.seed, balanceDate, currentPeriod,
-                                     settings_.busyTimeout);
+        Document::Create(document_, path, settings_.seed, balanceDate, currentPeriod,
+                         settings_.busyTimeout);
+    } catch (const DocumentInUse& error) {
+        throw Refusal{kErrDocumentFailed, error.what()};
     } catch (const std::exception& error) {
         throw Refusal{kErrCannotMakeDocument, Explained(error)};
     }

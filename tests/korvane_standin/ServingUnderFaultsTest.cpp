@@ -523,7 +523,7 @@ const FaultCase kFaults[] = {
     {"LockedOpen", LockDocument, OpenDocument, kErrCannotMakeDocument, "database is locked"},
     {"LockedMakeNew", LockDocument,
      [](ServingUnderFaults& test) { return MakeDocumentRequest(test.Document()); },
-     kErrCannotMakeDocument, "database is locked"},
+     kErrDocumentFailed, "database is locked"},
     {"OpenWithTheFormatRowOnly", FormatRowOnly,
      [](ServingUnderFaults& test) {
          return Request(kOpen, {FileParam(kDirectObject, test.InBooks("Bare.korvane").string())});

@@ -169,6 +169,7 @@ void Document::Create(std::unique_ptr<Document>& open, const std::filesystem::pa
             Retire(*old, path);
         file.PutInPlace();
     } catch (...) {
+        old.reset(); // its lock would keep the document from opening again
         if (reopen) {
             try {
                 open = Open(*reopen, busyTimeout);

@@ -263,7 +263,7 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
         // unique index or a trigger another program added): the row breaks it.
         if (!error.Constraint())
             throw;
-        outcome.Add(LinePrefix(number) + "the document refuses the row: " + error.what());
+        outcome.Add(LinePrefix(number) + "the document refuses the row (" + error.what() + ")");
         return;
     }
     rules_.Stored(kind_, values_);

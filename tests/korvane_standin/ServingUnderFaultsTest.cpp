@@ -642,14 +642,16 @@ void NewBooksTakeTheChart(ServingUnderFaults& test) {
     Intact(test, kNewAccounts + kChartAccounts, 0);
 }
 
-// Another program's 200 cards are in the books, which the stand-in still has
-// open; no new file was left beside them.
-void BooksKeptWithTheOtherCards(ServingUnderFaults& test) {
-    NothingLeftBehind(test, "Books.korvane.new");
-    Intact(test, kBooksAccounts, kBooksCards + 200);
-    const EventReply bank = test.SendBeside(Lookup("11110", "account.code"));
-    EXPECT_EQ(bank.error, 0);
-    EXPECT_EQ(bank.directObject, "11110");
+// The books hold so many cards, and the stand-in still has them open; no new
+// file was left beside them.
+std::function<void(ServingUnderFaults&)> BooksKeptWithCards(int cards) {
+    return [cards](ServingUnderFaults& test) {
+        NothingLeftBehind(test, "Books.korvane.new");
+        Intact(test, kBooksAccounts, cards);
+        const EventReply bank = test.SendBeside(Lookup("11110", "account.code"));
+        EXPECT_EQ(bank.error, 0);
+        EXPECT_EQ(bank.directObject, "11110");
+    };
 }
 
 const std::string kNotReplaced = "open, so it is not replaced: ";
@@ -697,10 +699,13 @@ const FaultCase kDocumentFaults[] = {
     {"RemakeADocumentAnotherProgramHoldsInWalMode",
      HeldOpen("PRAGMA journal_mode = WAL;" + kTwoHundredCards + "SELECT count(*) FROM card"),
      MakingNew("Books.korvane"), kErrDocumentFailed,
-     kNotReplaced + "another program keeps it locked", BooksKeptWithTheOtherCards},
+     kNotReplaced + "another program keeps it locked", BooksKeptWithCards(kBooksCards + 200)},
+    {"RemakeADocumentAnotherProgramIsWriting", HeldOpen("BEGIN IMMEDIATE;" + kTwoHundredCards),
+     MakingNew("Books.korvane"), kErrDocumentFailed,
+     kNotReplaced + "another program keeps it locked", BooksKeptWithCards(kBooksCards)},
     {"RemakeADocumentAnotherProgramHoldsInRollbackMode", HeldOpen(kTwoHundredCards),
      MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
-     BooksKeptWithTheOtherCards},
+     BooksKeptWithCards(kBooksCards + 200)},
     {"RemakeADocumentWithAPersistentJournalBeside",
      ChangeDocument("PRAGMA journal_mode = PERSIST;" + kTwoHundredCards),
      MakingNew("Books.korvane"), 0, "",

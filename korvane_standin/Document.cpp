@@ -54,6 +54,19 @@ std::optional<std::string> WhyNotADocument(Database& db) {
     }
 }
 
+// Why the file cannot be opened as a database at all, in SQLite's words;
+// nothing when the opening worked. Another program's lock is no answer: an SqlError.
+template <typename Opening> std::optional<std::string> WhyItDoesNotOpen(Opening opening) {
+    try {
+        opening();
+        return std::nullopt;
+    } catch (const SqlError& error) {
+        if (error.Busy())
+            throw;
+        return error.what();
+    }
+}
+
 // What the connection's file lacks to be a document the stand-in works on: a
 // stand-in document whose pages and records hold together. Checked once, when
 // the document is made or opened: the quick check reads every page once,
@@ -142,12 +155,14 @@ void Document::Create(std::unique_ptr<Document>& open, const std::filesystem::pa
     if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
         throw DocumentError("no folder for a document at " + path.string());
     // The document being replaced, held open until the new one has its place.
-    std::optional<Database> old;
+    std::unique_ptr<Database> old;
     if (std::filesystem::exists(path, error)) {
         std::optional<std::string> why;
         UnlessLocked(path, [&] {
-            old.emplace(path.string(), false, busyTimeout);
-            why = WhyNotADocument(*old);
+            why = WhyItDoesNotOpen(
+                [&] { old = std::make_unique<Database>(path.string(), false, busyTimeout); });
+            if (!why)
+                why = WhyNotADocument(*old);
         });
         if (why)
             throw DocumentError("a file that is not a Korvane document is at " + path.string() +
@@ -215,8 +230,11 @@ std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,
                                          BusyTimeout busyTimeout) {
     if (!path.is_absolute())
         throw DocumentError("not a Korvane document: " + path.string());
-    std::unique_ptr<Document> document(new Document(path, false, busyTimeout));
-    if (const auto why = WhyUnsound(document->db_))
+    std::unique_ptr<Document> document;
+    auto why = WhyItDoesNotOpen([&] { document.reset(new Document(path, false, busyTimeout)); });
+    if (!why)
+        why = WhyUnsound(document->db_);
+    if (why)
         throw DocumentError("not a Korvane document: " + path.string() + " (" + *why + ")");
     return document;
 }

@@ -599,13 +599,22 @@ constexpr int kBooksCards = 2;
 // Of a document just made: the stand-in's own control accounts, no card.
 constexpr int kNewAccounts = 4;
 
-// Another program's connection, kept open once the SQL has run.
+// Another program's connection to the document, kept open once the SQL has run.
 std::function<std::shared_ptr<void>(ServingUnderFaults&)> HeldOpen(std::string sql) {
     return [sql](ServingUnderFaults& test) {
         auto other = std::make_shared<OtherProgram>(test.Document());
         other->Run(sql);
         return other;
     };
+}
+
+// A copy of the books, Other.korvane, that another program keeps open in WAL mode.
+std::shared_ptr<void> OtherBooksHeldInWalMode(ServingUnderFaults& test) {
+    OtherProgram(test.Document())
+        .Run("VACUUM INTO '" + test.InBooks("Other.korvane").string() + "'");
+    auto other = std::make_shared<OtherProgram>(test.InBooks("Other.korvane"));
+    other->Run("PRAGMA journal_mode = WAL; DELETE FROM card");
+    return other;
 }
 
 const std::string kTwoHundredCards =
@@ -706,6 +715,14 @@ const FaultCase kDocumentFaults[] = {
     {"RemakeADocumentAnotherProgramHoldsInRollbackMode", HeldOpen(kTwoHundredCards),
      MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
      BooksKeptWithCards(kBooksCards + 200)},
+    {"MakeNewOverADocumentAnotherProgramHoldsInWalMode", OtherBooksHeldInWalMode,
+     MakingNew("Other.korvane"), kErrDocumentFailed,
+     kNotReplaced + "another program keeps it locked",
+     [](ServingUnderFaults& test) {
+         NothingLeftBehind(test, "Other.korvane.new");
+         EXPECT_TRUE(std::filesystem::exists(test.InBooks("Other.korvane-wal")));
+         BooksKept(test);
+     }},
     {"RemakeADocumentWithAPersistentJournalBeside",
      ChangeDocument("PRAGMA journal_mode = PERSIST;" + kTwoHundredCards),
      MakingNew("Books.korvane"), 0, "",

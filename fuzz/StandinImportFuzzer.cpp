@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
@@ -91,9 +92,9 @@ class Books {
         if (::mkdtemp(folder.data()) == nullptr)
             Fail("cannot make a folder for the document");
         {
-            const auto made =
-                Document::Create(std::filesystem::path(folder) / "Books.korvane",
-                                 StandinSettings{}.seed, "30/06/2009", "31/07/2011", kNoWait);
+            std::unique_ptr<Document> made;
+            Document::Create(made, std::filesystem::path(folder) / "Books.korvane",
+                             StandinSettings{}.seed, "2009-06-30", "2011-07-31", kNoWait);
             for (const kv::standin::test::BookImport& book : kv::standin::test::BookImports()) {
                 const ImportOutcome outcome =
                     ImportRows(made->Data(), maps.find(book.map)->second, book.data);

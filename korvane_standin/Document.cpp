@@ -4,6 +4,7 @@
 
 #include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/NoCase.h"
+#include "korvane_standin/OpenElsewhere.h"
 #include "korvane_standin/RecordKinds.h"
 #include "platform/KorvaneRequests.h"
 
@@ -13,19 +14,19 @@ namespace {
 constexpr const char* kFormatKey = "format";
 constexpr const char* kFormat = "Korvane stand-in document 1";
 
-} // namespace
+// The files SQLite keeps beside a document: its write-ahead log, the log's
+// shared-memory index and its rollback journal.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-Document::Document(std::filesystem::path path, bool create, BusyTimeout busyTimeout)
-    : path_(std::move(path)), db_(path_.string(), create, busyTimeout) {
-    // An import of a large company's records stays in memory until its commit
-    // instead of spilling pages to the file half-way.
-    db_.Execute("PRAGMA cache_size = -262144");
+std::filesystem::path Companion(const std::filesystem::path& document, const char* suffix) {
+    return document.string() + suffix;
 }
 
-std::optional<std::string> Document::WhyNotADocument(const std::filesystem::path& path,
-                                                     BusyTimeout busyTimeout) {
+// Why the connection's file is not a stand-in document: no format row, or a
+// table or column missing that the stand-in uses; nothing when it is one. A
+// file that another program keeps locked cannot be told: an SqlError.
+std::optional<std::string> WhyNotADocument(Database& db) {
     try {
-        Database db(path.string(), false, busyTimeout);
         Statement format(db.Handle(), "SELECT value FROM document_info WHERE key = ?1");
         format.Bind(1, std::string_view(kFormatKey));
         if (!format.Step() || format.Text(0) != kFormat)
@@ -53,23 +54,154 @@ std::optional<std::string> Document::WhyNotADocument(const std::filesystem::path
     }
 }
 
-std::unique_ptr<Document> Document::Create(const std::filesystem::path& path,
-                                           const DocumentSeed& seed, const std::string& balanceDate,
-                                           const std::string& currentPeriod,
-                                           BusyTimeout busyTimeout) {
+// Why the file cannot be opened as a database at all, in SQLite's words;
+// nothing when the opening worked. Another program's lock is no answer: an SqlError.
+template <typename Opening> std::optional<std::string> WhyItDoesNotOpen(Opening opening) {
+    try {
+        opening();
+        return std::nullopt;
+    } catch (const SqlError& error) {
+        if (error.Busy())
+            throw;
+        return error.what();
+    }
+}
+
+// What the connection's file lacks to be a document the stand-in works on: a
+// stand-in document whose pages and records hold together. Checked once, when
+// the document is made or opened: the quick check reads every page once,
+// without the index-by-index comparison of the full one.
+std::optional<std::string> WhyUnsound(Database& db) {
+    if (auto why = WhyNotADocument(db))
+        return why;
+    Statement check(db.Handle(), "PRAGMA quick_check(1)");
+    if (check.Step() && check.Text(0) != "ok")
+        return "it fails its integrity check: " + check.Text(0);
+    return std::nullopt;
+}
+
+DocumentInUse InUse(const std::filesystem::path& path, const std::string& how) {
+    return DocumentInUse("another program has the document at " + path.string() +
+                         " open, so it is not replaced: " + how);
+}
+
+// Runs the steps on the document at path: another program's lock on it makes
+// them fail as DocumentInUse.
+template <typename Steps> void UnlessLocked(const std::filesystem::path& path, Steps steps) {
+    try {
+        steps();
+    } catch (const SqlError& error) {
+        if (error.Busy())
+            throw InUse(path, error.Explained());
+        throw;
+    }
+}
+
+// Takes the document at path, opened by old, out of every other program's
+// reach before it is replaced: back in rollback-journal mode (which
+// checkpoints and removes its write-ahead log), locked, and without a
+// companion file that the new document could meet. DocumentInUse when
+// another program holds it open, in any journal mode.
+void Retire(Database& old, const std::filesystem::path& path) {
+    UnlessLocked(path, [&] {
+        // Refused while another program has it open in WAL mode.
+        old.Execute("PRAGMA journal_mode = DELETE");
+        // Refused while another program holds any lock on it; a journal left
+        // half-way is played back first.
+        old.Execute("BEGIN EXCLUSIVE");
+    });
+    // A connection in rollback-journal mode holds no lock while it waits.
+    if (OpenInAnotherProcess(path))
+        throw InUse(path, "a process holds its file open");
+    for (const char* suffix : kCompanionSuffixes) {
+        std::error_code error;
+        std::filesystem::remove(Companion(path, suffix), error);
+        if (error)
+            throw DocumentError("cannot remove " + Companion(path, suffix).string() + ": " +
+                                error.message());
+    }
+}
+
+// A companion file with no document beside it: the new document would take
+// it for its own, and play a journal back into itself.
+void RefuseStrayCompanions(const std::filesystem::path& path) {
+    for (const char* suffix : kCompanionSuffixes) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(Companion(path, suffix), error).type() !=
+            std::filesystem::file_type::not_found)
+            throw DocumentError("a file of another document is at " +
+                                Companion(path, suffix).string());
+    }
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+} // namespace
+
+Document::Document(std::filesystem::path path, bool create, BusyTimeout busyTimeout)
+    : path_(std::move(path)), db_(path_.string(), create, busyTimeout) {
+    // An import of a large company's records stays in memory until its commit
+    // instead of spilling pages to the file half-way.
+    db_.Execute("PRAGMA cache_size = -262144");
+}
+
+void Document::Create(std::unique_ptr<Document>& open, const std::filesystem::path& path,
+                      const DocumentSeed& seed, const std::string& balanceDate,
+                      const std::string& currentPeriod, BusyTimeout busyTimeout) {
     std::error_code error;
     if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
         throw DocumentError("no folder for a document at " + path.string());
-    if (std::filesystem::exists(path, error))
-        if (const auto why = WhyNotADocument(path, busyTimeout))
+    // The document being replaced, held open until the new one has its place.
+    std::unique_ptr<Database> old;
+    if (std::filesystem::exists(path, error)) {
+        std::optional<std::string> why;
+        UnlessLocked(path, [&] {
+            why = WhyItDoesNotOpen(
+                [&] { old = std::make_unique<Database>(path.string(), false, busyTimeout); });
+            if (!why)
+                why = WhyNotADocument(*old);
+        });
+        if (why)
             throw DocumentError("a file that is not a Korvane document is at " + path.string() +
                                 " (" + *why + ")");
+    } else {
+        RefuseStrayCompanions(path);
+    }
     // Made under a temporary name and put in place whole: a making that fails
     // leaves nothing behind, and the document it would replace stays as it was.
     FileBeingMade file(path);
     Document(file.TemporaryPath(), true, busyTimeout).Fill(seed, balanceDate, currentPeriod);
-    file.PutInPlace();
-    return std::unique_ptr<Document>(new Document(path, false, busyTimeout));
+    std::optional<std::filesystem::path> reopen;
+    if (open && SameFile(open->Path(), path)) {
+        reopen = open->Path();
+        open.reset();
+    }
+    try {
+        if (old)
+            Retire(*old, path);
+        file.PutInPlace();
+    } catch (...) {
+        old.reset(); // its lock would keep the document from opening again
+        if (reopen) {
+            try {
+                open = Open(*reopen, busyTimeout);
+            } catch (const std::exception&) {
+                // The making's own failure is the one to tell; no document is open.
+            }
+        }
+        throw;
+    }
+    open.reset();
+    old.reset();
+    try {
+        open = Open(path, busyTimeout);
+    } catch (const std::exception& failure) {
+        throw DocumentError("the new document at " + path.string() +
+                            " cannot be opened, and no document is open: " + Explained(failure));
+    }
 }
 
 void Document::Fill(const DocumentSeed& seed, const std::string& balanceDate,
@@ -98,9 +230,13 @@ std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,
                                          BusyTimeout busyTimeout) {
     if (!path.is_absolute())
         throw DocumentError("not a Korvane document: " + path.string());
-    if (const auto why = WhyNotADocument(path, busyTimeout))
+    std::unique_ptr<Document> document;
+    auto why = WhyItDoesNotOpen([&] { document.reset(new Document(path, false, busyTimeout)); });
+    if (!why)
+        why = WhyUnsound(document->db_);
+    if (why)
         throw DocumentError("not a Korvane document: " + path.string() + " (" + *why + ")");
-    return std::unique_ptr<Document>(new Document(path, false, busyTimeout));
+    return document;
 }
 
 std::filesystem::path Document::PluginsFolder() const {
@@ -131,7 +267,21 @@ std::optional<std::string> Document::JournalMemo(const std::string& memo) {
     return query.Text(0);
 }
 
+void Document::ForgetAnswersChangedElsewhere() {
+    if (!dataVersionQuery_)
+        dataVersionQuery_ = std::make_unique<Statement>(db_.Handle(), "PRAGMA data_version");
+    dataVersionQuery_->Step();
+    const std::int64_t version = dataVersionQuery_->Integer(0);
+    dataVersionQuery_->Reset();
+    if (version == answersDataVersion_)
+        return;
+    for (auto& answers : productAccounts_)
+        answers.clear();
+    answersDataVersion_ = version;
+}
+
 SharedText Document::AccountOfProduct(const std::string& code, ProductAccount which) {
+    ForgetAnswersChangedElsewhere();
     static constexpr const char* kQueries[] = {
         "SELECT cog_acct FROM product WHERE code = ?1",
         "SELECT sales_acct FROM product WHERE code = ?1",

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ namespace kv::standin {
 class DocumentError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// Another program holds the document open, so it is not replaced.
+class DocumentInUse : public DocumentError {
+  public:
+    using DocumentError::DocumentError;
 };
 
 enum class ProductAccount { Cost, Sales, Stock };
@@ -38,16 +45,24 @@ using BusyTimeout = std::chrono::milliseconds;
 
 class Document {
   public:
-    // Makes a new document at path, replacing a stand-in document there; any
-    // other file there is left alone and the making fails (DocumentError). A
-    // making that fails (SqlError, FileError) leaves the folder as it was. The
-    // balance date and current period come as yyyy-mm-dd, or empty.
-    static std::unique_ptr<Document> Create(const std::filesystem::path& path,
-                                            const DocumentSeed& seed,
-                                            const std::string& balanceDate,
-                                            const std::string& currentPeriod,
-                                            BusyTimeout busyTimeout);
-    // Opens an existing stand-in document (DocumentError when it is none).
+    // Makes a new document at path, in place of the stand-in document there,
+    // if any; any other file there is left alone and the making fails
+    // (DocumentError). The document replaced goes whole, its write-ahead log,
+    // its shared-memory index and its rollback journal with it, so that the new
+    // one never meets them; one that another program holds open is not
+    // replaced (DocumentInUse). A making that fails before the new document
+    // takes the path (SqlError, FileError, DocumentError) leaves the folder as
+    // it was. The balance date and current period come as yyyy-mm-dd, or empty.
+    // open: the document the stand-in holds open. When it is the one at path,
+    // its connection is closed first, which checkpoints its log, and opened
+    // again when the making fails before the new document takes the path.
+    // Once the new one has taken it, open is the new document, or nothing when
+    // that cannot be opened: never the old one, gone from its folder.
+    static void Create(std::unique_ptr<Document>& open, const std::filesystem::path& path,
+                       const DocumentSeed& seed, const std::string& balanceDate,
+                       const std::string& currentPeriod, BusyTimeout busyTimeout);
+    // Opens an existing stand-in document (DocumentError when it is none or
+    // fails its integrity check).
     static std::unique_ptr<Document> Open(const std::filesystem::path& path,
                                           BusyTimeout busyTimeout);
 
@@ -74,11 +89,9 @@ class Document {
     // Writes the tables and the facts of a new document into this empty one.
     void Fill(const DocumentSeed& seed, const std::string& balanceDate,
               const std::string& currentPeriod);
-    // Why the file is not a stand-in document: no format row, or a table or
-    // column missing that the stand-in uses; nothing when it is one. A file that
-    // another program keeps locked cannot be told: an SqlError.
-    static std::optional<std::string> WhyNotADocument(const std::filesystem::path& path,
-                                                      BusyTimeout busyTimeout);
+    // Drops the answers kept when another program has changed the document
+    // since: its data version moved.
+    void ForgetAnswersChangedElsewhere();
 
     std::filesystem::path path_;
     Database db_;
@@ -87,6 +100,8 @@ class Document {
     // products line by line.
     std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
     std::array<std::unordered_map<std::string, SharedText>, 3> productAccounts_;
+    std::unique_ptr<Statement> dataVersionQuery_;
+    std::int64_t answersDataVersion_ = 0; // the data version the kept answers were read at
 };
 
 } // namespace kv::standin

@@ -245,7 +245,16 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
     }
     for (std::size_t f = 0; f < kind_.fields.size(); ++f)
         Bind(insert_, static_cast<int>(f + 1), values_[f]);
-    insert_.Run();
+    try {
+        insert_.Run();
+    } catch (const SqlError& error) {
+        // A rule the document's own schema holds beyond the stand-in's (a
+        // unique index or a trigger another program added): the row breaks it.
+        if (!error.Constraint())
+            throw;
+        outcome.Add(LinePrefix(number) + "the document refuses the row (" + error.what() + ")");
+        return;
+    }
     rules_.Stored(kind_, values_);
     ++outcome.rows;
 }

@@ -107,9 +107,18 @@ bool SqlError::Busy() const {
     return IsBusy(code_);
 }
 
+bool SqlError::Constraint() const {
+    return (code_ & 0xFF) == SQLITE_CONSTRAINT;
+}
+
 std::string SqlError::Explained() const {
     const std::string fault = FileFault(code_, systemError_);
     return fault.empty() ? what() : fault + " (" + what() + ")";
+}
+
+std::string Explained(const std::exception& error) {
+    const auto* sql = dynamic_cast<const SqlError*>(&error);
+    return sql != nullptr ? sql->Explained() : error.what();
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {

@@ -22,6 +22,9 @@ class SqlError : public std::runtime_error {
         : std::runtime_error(what), code_(code), systemError_(systemError) {}
     // Another program held the document locked for longer than the busy timeout.
     bool Busy() const;
+    // A rule of the document's own schema refused a row (a unique index, a
+    // trigger that another program added).
+    bool Constraint() const;
     // Why it failed, for a person: what kept the file from being read or
     // written when that was the cause (locked, the disk full, read-only,
     // deleted or replaced while open, damaged), then SQLite's own words.
@@ -31,6 +34,9 @@ class SqlError : public std::runtime_error {
     int code_;
     int systemError_;
 };
+
+// Why a request failed, for a person: an SqlError explained, any other error's own words.
+std::string Explained(const std::exception& error);
 
 class Statement {
   public:

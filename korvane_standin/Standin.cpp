@@ -139,11 +139,6 @@ std::string WithoutMapExtension(std::string_view mapName) {
     return name;
 }
 
-std::string Explained(const std::exception& error) {
-    const auto* sql = dynamic_cast<const SqlError*>(&error);
-    return sql != nullptr ? sql->Explained() : error.what();
-}
-
 // Writes the problems, one line each, as the import error log in the plug-ins
 // folder, when there is one; why it could not, if so.
 std::optional<std::string> WriteImportErrorLog(const std::filesystem::path& plugins,
@@ -336,11 +331,11 @@ std::string Standin::MakeNew(const EventRequest& request) {
         RequestedPath(Required(request, kNewDocument, EventItem::Kind::File));
     const std::string balanceDate = OptionalDate(request, kBalanceDate);
     const std::string currentPeriod = OptionalDate(request, kCurrentPeriod);
-    // A document made anew in place of the open one keeps that one open until
-    // the new one is made: a making that fails leaves it as it was.
     try {
-        document_ = Document::Create(path, settings_.seed, balanceDate, currentPeriod,
-                                     settings_.busyTimeout);
+        Document::Create(document_, path, settings_.seed, balanceDate, currentPeriod,
+                         settings_.busyTimeout);
+    } catch (const DocumentInUse& error) {
+        throw Refusal{kErrDocumentFailed, error.what()};
     } catch (const std::exception& error) {
         throw Refusal{kErrCannotMakeDocument, Explained(error)};
     }

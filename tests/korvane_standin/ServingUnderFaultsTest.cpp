@@ -775,7 +775,7 @@ const FaultCase kFaults[] = {
     {"LockedOpen", LockDocument, OpenDocument, kErrCannotMakeDocument, "database is locked"},
     {"LockedMakeNew", LockDocument,
      [](ServingUnderFaults& test) { return MakeDocumentRequest(test.Document()); },
-     kErrCannotMakeDocument, "database is locked"},
+     kErrDocumentFailed, "database is locked"},
     {"OpenWithTheFormatRowOnly", FormatRowOnly,
      [](ServingUnderFaults& test) {
          return Request(kOpen, {FileParam(kDirectObject, test.InBooks("Bare.korvane").string())});
@@ -906,6 +906,174 @@ const FaultCase kFaults[] = {
     {"MakeANewDocument", NoFault, MakingNew("New.korvane"), 0, "", NewDocumentMode},
 };
 
+// A document replaced, kept or changed while another program has it or had it:
+// in WAL mode, with a journal left behind, damaged, with rules of its own.
+
+// The books' numbers of accounts and cards.
+constexpr int kBooksAccounts = 11;
+constexpr int kBooksCards = 2;
+// Of a document just made: the stand-in's own control accounts, no card.
+constexpr int kNewAccounts = 4;
+
+// Another program's connection to the document, kept open once the SQL has run.
+std::function<std::shared_ptr<void>(ServingUnderFaults&)> HeldOpen(std::string sql) {
+    return [sql](ServingUnderFaults& test) {
+        auto other = std::make_shared<OtherProgram>(test.Document());
+        other->Run(sql);
+        return other;
+    };
+}
+
+// A copy of the books, Other.korvane, that another program keeps open in WAL mode.
+std::shared_ptr<void> OtherBooksHeldInWalMode(ServingUnderFaults& test) {
+    OtherProgram(test.Document())
+        .Run("VACUUM INTO '" + test.InBooks("Other.korvane").string() + "'");
+    auto other = std::make_shared<OtherProgram>(test.InBooks("Other.korvane"));
+    other->Run("PRAGMA journal_mode = WAL; DELETE FROM card");
+    return other;
+}
+
+const std::string kTwoHundredCards =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+    "INSERT INTO card (code) SELECT 'OTHER' || i FROM n;";
+
+// The document at its place holds together and holds so many accounts and cards.
+void Intact(ServingUnderFaults& test, int accounts, int cards) {
+    EXPECT_EQ(test.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(test.Column("SELECT count(*) FROM account"),
+              std::vector<std::string>{std::to_string(accounts)});
+    EXPECT_EQ(test.Column("SELECT count(*) FROM card"),
+              std::vector<std::string>{std::to_string(cards)});
+}
+
+// Another program put the document in WAL mode and let go; the stand-in opened
+// it again and imported the chart, whose pages wait in the log.
+std::shared_ptr<void> ChartInTheLog(ServingUnderFaults& test) {
+    OtherProgram(test.Document()).Run("PRAGMA journal_mode = WAL");
+    WriteChart(test);
+    EXPECT_EQ(test.SendBeside(OpenDocument(test)).error, 0);
+    EXPECT_EQ(test.SendBeside(ImportTheChart(test)).error, 0);
+    EXPECT_TRUE(std::filesystem::exists(test.InBooks("Books.korvane-wal")));
+    return nullptr;
+}
+
+// The new document is whole and new, nothing of the old one's files beside it,
+// and takes the chart.
+void NewBooksTakeTheChart(ServingUnderFaults& test) {
+    NothingLeftBehind(test, "Books.korvane");
+    Intact(test, kNewAccounts, 0);
+    EXPECT_EQ(test.SendBeside(ImportTheChart(test)).error, 0);
+    NothingLeftBehind(test, "Books.korvane");
+    Intact(test, kNewAccounts + kChartAccounts, 0);
+}
+
+// The books hold so many cards, and the stand-in still has them open; no new
+// file was left beside them.
+std::function<void(ServingUnderFaults&)> BooksKeptWithCards(int cards) {
+    return [cards](ServingUnderFaults& test) {
+        NothingLeftBehind(test, "Books.korvane.new");
+        Intact(test, kBooksAccounts, cards);
+        const EventReply bank = test.SendBeside(Lookup("11110", "account.code"));
+        EXPECT_EQ(bank.error, 0);
+        EXPECT_EQ(bank.directObject, "11110");
+    };
+}
+
+const std::string kNotReplaced = "open, so it is not replaced: ";
+
+// A damaged copy of the books, Damaged.korvane: its last page overwritten.
+std::shared_ptr<void> DamagedCopy(ServingUnderFaults& test) {
+    OtherProgram(test.Document())
+        .Run("VACUUM INTO '" + test.InBooks("Damaged.korvane").string() + "'");
+    const auto size = std::filesystem::file_size(test.InBooks("Damaged.korvane"));
+    std::fstream file(test.InBooks("Damaged.korvane"),
+                      std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size - 4096));
+    file << std::string(4096, 'x');
+    return nullptr;
+}
+
+// The product WIDGET's sales account asked and kept; then another program
+// changes the document.
+std::function<std::shared_ptr<void>(ServingUnderFaults&)> AnsweredThenChanged(std::string sql) {
+    return [sql](ServingUnderFaults& test) {
+        EXPECT_EQ(test.SendBeside(kSalesAccount).error, 0);
+        OtherProgram(test.Document()).Run(sql);
+        return nullptr;
+    };
+}
+
+std::function<void(ServingUnderFaults&)> SalesAccountNow(std::string account) {
+    return [account](ServingUnderFaults& test) {
+        EXPECT_EQ(test.SendBeside(kSalesAccount).directObject, account);
+    };
+}
+
+// A rule another program added to the document: account 90002 may not be added.
+std::shared_ptr<void> ChartAgainstARuleOfTheDocument(ServingUnderFaults& test) {
+    WriteChart(test);
+    OtherProgram(test.Document())
+        .Run("CREATE TRIGGER reserved BEFORE INSERT ON account WHEN NEW.code = '90002' "
+             "BEGIN SELECT RAISE(ABORT, 'account 90002 is reserved'); END");
+    return nullptr;
+}
+
+const FaultCase kDocumentFaults[] = {
+    {"RemakeADocumentWithItsChartInTheLog", ChartInTheLog, MakingNew("Books.korvane"), 0, "",
+     NewBooksTakeTheChart},
+    {"RemakeADocumentAnotherProgramHoldsInWalMode",
+     HeldOpen("PRAGMA journal_mode = WAL;" + kTwoHundredCards + "SELECT count(*) FROM card"),
+     MakingNew("Books.korvane"), kErrDocumentFailed,
+     kNotReplaced + "another program keeps it locked", BooksKeptWithCards(kBooksCards + 200)},
+    {"RemakeADocumentAnotherProgramIsWriting", HeldOpen("BEGIN IMMEDIATE;" + kTwoHundredCards),
+     MakingNew("Books.korvane"), kErrDocumentFailed,
+     kNotReplaced + "another program keeps it locked", BooksKeptWithCards(kBooksCards)},
+    {"RemakeADocumentAnotherProgramHoldsInRollbackMode", HeldOpen(kTwoHundredCards),
+     MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
+     BooksKeptWithCards(kBooksCards + 200)},
+    {"MakeNewOverADocumentAnotherProgramHoldsInWalMode", OtherBooksHeldInWalMode,
+     MakingNew("Other.korvane"), kErrDocumentFailed,
+     kNotReplaced + "another program keeps it locked",
+     [](ServingUnderFaults& test) {
+         NothingLeftBehind(test, "Other.korvane.new");
+         EXPECT_TRUE(std::filesystem::exists(test.InBooks("Other.korvane-wal")));
+         BooksKept(test);
+     }},
+    {"RemakeADocumentWithAPersistentJournalBeside",
+     ChangeDocument("PRAGMA journal_mode = PERSIST;" + kTwoHundredCards),
+     MakingNew("Books.korvane"), 0, "",
+     [](ServingUnderFaults& test) {
+         NothingLeftBehind(test, "Books.korvane");
+         Intact(test, kNewAccounts, 0);
+     }},
+    {"MakeNewBesideAJournalOfAnotherDocument",
+     [](ServingUnderFaults& test) {
+         std::ofstream(test.InBooks("New.korvane-journal")) << "a journal of a document gone";
+         return nullptr;
+     },
+     MakingNew("New.korvane"), kErrCannotMakeDocument, "a file of another document is at ",
+     [](ServingUnderFaults& test) {
+         EXPECT_FALSE(std::filesystem::exists(test.InBooks("New.korvane")));
+         EXPECT_TRUE(std::filesystem::exists(test.InBooks("New.korvane-journal")));
+         BooksKept(test);
+     }},
+    {"OpenADamagedDocument", DamagedCopy,
+     [](ServingUnderFaults& test) {
+         return Request(kOpen,
+                        {FileParam(kDirectObject, test.InBooks("Damaged.korvane").string())});
+     },
+     kErrCannotMakeDocument, "it fails its integrity check", BooksKept},
+    {"ProductAccountChangedByAnotherProgram",
+     AnsweredThenChanged("UPDATE product SET sales_acct = '41999' WHERE code = 'WIDGET'"),
+     Asking(kSalesAccount), 0, "", SalesAccountNow("41999")},
+    {"ProductDeletedByAnotherProgram",
+     AnsweredThenChanged("DELETE FROM product WHERE code = 'WIDGET'"), Asking(kSalesAccount), 0, "",
+     SalesAccountNow("")},
+    {"ImportBreakingARuleOfTheDocumentsOwn", ChartAgainstARuleOfTheDocument, ImportTheChart,
+     kErrImportRejected, "the document refuses the row (step: account 90002 is reserved)",
+     NothingImported("Line 4: the document refuses the row (step: account 90002 is reserved)")},
+};
+
 TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
     const FaultCase& fault = GetParam();
     const std::shared_ptr<void> held = fault.arrange(*this);
@@ -930,6 +1098,8 @@ TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ServingUnderFaults, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DocumentFaults, ServingUnderFaults, ::testing::ValuesIn(kDocumentFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stand-in kept on one request, by a document another program keeps locked,

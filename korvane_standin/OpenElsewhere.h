@@ -1,0 +1,15 @@
+#pragma once
+// Whether another program holds a file open. SQLite takes no lock while a
+// connection in rollback-journal mode sits idle, so only the descriptors that
+// processes hold tell that one exists.
+
+#include <filesystem>
+
+namespace kv::standin {
+
+// True when a process other than this one holds a descriptor of the file at
+// path. Processes whose descriptors this user may not see (another user's,
+// unless this one is root) are not told of.
+bool OpenInAnotherProcess(const std::filesystem::path& path);
+
+} // namespace kv::standin

@@ -1,0 +1,93 @@
+// A document made anew in place of the open one: once the new one has taken
+// its path, the old one, gone from its folder, never answers again, even when
+// the new one cannot be opened.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "StandinFixture.h"
+#include "korvane_standin/Standin.h"
+#include "tests/support/TempFolder.h"
+
+namespace kv::standin::test {
+namespace {
+
+using namespace korvane;
+
+// SQLite's own file layer, but a database file made under one name cannot be
+// opened under another: a document made under a temporary name and renamed
+// into place cannot be opened at its place. The default while the object lives.
+class RenamedFilesDoNotOpen {
+  public:
+    RenamedFilesDoNotOpen() : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
+        active_ = this;
+        vfs_.zName = "renamed-files-do-not-open";
+        vfs_.xOpen = &Open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~RenamedFilesDoNotOpen() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        active_ = nullptr;
+    }
+    RenamedFilesDoNotOpen(const RenamedFilesDoNotOpen&) = delete;
+    RenamedFilesDoNotOpen& operator=(const RenamedFilesDoNotOpen&) = delete;
+
+  private:
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
+        struct stat made {};
+        const bool mainFile =
+            name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 && ::stat(name, &made) == 0;
+        if (mainFile) {
+            auto& madeNames = active_->madeNames_;
+            const auto found = madeNames.find(made.st_ino);
+            if (found != madeNames.end() && found->second != name)
+                return SQLITE_CANTOPEN;
+            if ((flags & SQLITE_OPEN_CREATE) != 0)
+                madeNames.emplace(made.st_ino, name);
+        }
+        return active_->base_->xOpen(active_->base_, name, file, flags, outFlags);
+    }
+
+    static inline RenamedFilesDoNotOpen* active_ = nullptr;
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+    std::map<ino_t, std::string> madeNames_; // of the files made while it lives
+};
+
+EventRequest MakeNew(const std::filesystem::path& path) {
+    return Request(kMakeNew, {FileParam(kNewDocument, path.string())});
+}
+
+EventRequest AccountCode(const std::string& code) {
+    return Request(kEvaluate, {TextParam(kDirectObject, "Lookup(`" + code + "`, `account.code`)")});
+}
+
+TEST(DocumentReplacement, ANewDocumentThatCannotBeOpenedLeavesNoDocumentOpen) {
+    kv::test::TempFolder folder;
+    const std::filesystem::path books = folder.Path() / "Books.korvane";
+    Standin standin{StandinSettings{}};
+    ASSERT_EQ(standin.Handle(MakeNew(books)).error, 0);
+    ASSERT_EQ(*standin.Handle(AccountCode("SETUP")).directObject, "SETUP");
+
+    Answer remade;
+    {
+        RenamedFilesDoNotOpen vfs;
+        remade = standin.Handle(MakeNew(books));
+    }
+    EXPECT_EQ(remade.error, kErrCannotMakeDocument);
+    EXPECT_NE(remade.note.find("cannot be opened, and no document is open"), std::string::npos)
+        << remade.note;
+    EXPECT_EQ(standin.Handle(AccountCode("SETUP")).error, kErrNoDocument);
+    const Answer name =
+        standin.Handle(Request(kEvaluate, {TextParam(kDirectObject, "documentName")}));
+    EXPECT_EQ(name.error, 0);
+    EXPECT_EQ(*name.directObject, "");
+}
+
+} // namespace
+} // namespace kv::standin::test

@@ -45,6 +45,7 @@ std::vector<RunStep> ConversionSteps() {
 void App::ProcessAll(StatusLabel& status) {
     LogTxt.clear();
     AdjDatesIDX.reset();
+    RunFinished = false;
     for (const RunStep& step : runSteps) {
         status.SetText(step.statusText);
         status.Repaint();
@@ -53,6 +54,7 @@ void App::ProcessAll(StatusLabel& status) {
     }
     // The label shows this once the button's handler returns to the event loop.
     status.SetText("Finished");
+    RunFinished = true;
     services.beeper->Beep();
 }
 

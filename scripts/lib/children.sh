@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by a script that starts programs in the background: it keeps what
 # the script started and stops all of it when the script ends, on Ctrl+C
 # (INT), SIGTERM or a closed terminal (HUP). Source it before starting

@@ -69,11 +69,12 @@ start_run() { # run name, build folder, run.sh options...
 
 # Waits up to 30 s for the command to succeed.
 wait_for() {
-  for _ in $(seq 300); do
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
     "$@" && return 0
     sleep 0.1
   done
-  return 1
+  "$@"
 }
 has_line() { grep -q "$2" "$work/output $1"; }
 converter_of() { # run name
@@ -138,20 +139,40 @@ stop_and_check() { # run name, signal, to (group|script)
 
 # A converter in place of the real one: it checks that the run's own
 # stand-in serves it, may make a document, and ends as FAKE_CONVERTER says:
-# "status made" or "status none".
+# "status made" or "status none"; "stubborn" ignores SIGTERM and never ends.
 fake_converter_build() {
   new_build_folder fake
   rm "$work/build fake/bin"
   mkdir "$work/build fake/bin"
   ln -s "$built/bin/korvane_standin" "$built/bin/make_sample_company" "$work/build fake/bin/"
   cat >"$work/build fake/bin/myob2korvane" <<'END'
-#!/usr/bin/env bash
+#!/bin/bash
 [ -S "$KORVANE_SOCKET" ] || exit 99
+if [ "$FAKE_CONVERTER" = stubborn ]; then
+  trap '' TERM # and so do the programs it starts
+  while :; do sleep 0.1; done
+fi
 read -r status document <<<"$FAKE_CONVERTER"
 [ "$document" != made ] || echo "made by this run" >"Sample Company.korvane"
 exit "$status"
 END
   chmod +x "$work/build fake/bin/myob2korvane"
+}
+
+# In place of cmake, a program that notes when it begins and ends and runs
+# the given commands between: configuring succeeds, building fails. Nothing
+# is installed.
+fake_tools() { # commands
+  mkdir "$work/tools"
+  cat >"$work/tools/cmake" <<END
+#!/usr/bin/env bash
+echo begin >>"$work/cmake calls"
+$1
+echo end >>"$work/cmake calls"
+[ "\$1" != --build ]
+END
+  printf '#!/bin/sh\necho "the test installs nothing" >&2\nexit 1\n' >"$work/tools/apt-get"
+  chmod +x "$work/tools/cmake" "$work/tools/apt-get"
 }
 
 case $case_name in
@@ -227,20 +248,24 @@ case $case_name in
 134 none|The converter ended with status 134
 END
     ;;
+  stubborn-converter)
+    # A converter that ignores SIGTERM is killed.
+    fake_converter_build
+    FAKE_CONVERTER=stubborn run_display=:nowhere start_run stubborn "$work/build fake" --no-build
+    wait_for converter_of stubborn >/dev/null || fail "the converter did not start"
+    stop_and_check stubborn TERM script
+    ;;
+  sigterm-while-building)
+    # The whole build stops, the programs it started included.
+    fake_tools "sleep 60 & echo building >>\"$work/cmake calls\"; wait"
+    PATH="$work/tools:$PATH" start_run one "$work/build one"
+    wait_for grep -q building "$work/cmake calls" || fail "the build did not start"
+    stop_and_check one TERM script
+    ;;
   build-lock)
-    # Two runs building into one folder build one after the other. In place
-    # of cmake a program that notes when it begins and ends, and fails the
-    # build so that each run stops there; installing is not needed.
-    mkdir "$work/tools"
-    cat >"$work/tools/cmake" <<END
-#!/usr/bin/env bash
-echo begin >>"$work/cmake calls"
-sleep 0.5
-echo end >>"$work/cmake calls"
-[ "\$1" != --build ]
-END
-    printf '#!/bin/sh\necho "the test installs nothing" >&2\nexit 1\n' >"$work/tools/apt-get"
-    chmod +x "$work/tools/cmake" "$work/tools/apt-get"
+    # Two runs building into one folder build one after the other; each
+    # stops at its failed build.
+    fake_tools "sleep 0.5"
     PATH="$work/tools:$PATH" start_run one "$work/build shared"
     PATH="$work/tools:$PATH" start_run two "$work/build shared"
     end_of one || true

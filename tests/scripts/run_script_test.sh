@@ -137,15 +137,25 @@ stop_and_check() { # run name, signal, to (group|script)
   fi
 }
 
+# A build folder whose bin/ holds the built programs but the one given, which
+# the caller writes: a script of its own.
+build_folder_but() { # run name, program
+  mkdir -p "$work/build $1/bin"
+  ln -s "$built/bin/myob2korvane" "$built/bin/korvane_standin" "$built/bin/make_sample_company" \
+    "$work/build $1/bin/"
+  rm "$work/build $1/bin/$2"
+  echo "$work/build $1/bin/$2"
+}
+write_program() { # path; the script on stdin
+  cat >"$1"
+  chmod +x "$1"
+}
+
 # A converter in place of the real one: it checks that the run's own
 # stand-in serves it, may make a document, and ends as FAKE_CONVERTER says:
 # "status made" or "status none"; "stubborn" ignores SIGTERM and never ends.
 fake_converter_build() {
-  new_build_folder fake
-  rm "$work/build fake/bin"
-  mkdir "$work/build fake/bin"
-  ln -s "$built/bin/korvane_standin" "$built/bin/make_sample_company" "$work/build fake/bin/"
-  cat >"$work/build fake/bin/myob2korvane" <<'END'
+  write_program "$(build_folder_but fake myob2korvane)" <<'END'
 #!/bin/bash
 [ -S "$KORVANE_SOCKET" ] || exit 99
 if [ "$FAKE_CONVERTER" = stubborn ]; then
@@ -156,7 +166,6 @@ read -r status document <<<"$FAKE_CONVERTER"
 [ "$document" != made ] || echo "made by this run" >"Sample Company.korvane"
 exit "$status"
 END
-  chmod +x "$work/build fake/bin/myob2korvane"
 }
 
 # In place of cmake, a program that notes when it begins and ends and runs
@@ -177,9 +186,15 @@ END
 
 case $case_name in
   ctrl-c-in-first-second)
-    new_build_folder one
+    # The stand-in starts a second late, so Ctrl+C comes while it starts.
+    write_program "$(build_folder_but one korvane_standin)" <<END
+#!/bin/sh
+sleep 1
+exec "$built/bin/korvane_standin" "\$@"
+END
     start_run one "$work/build one" --no-build
     wait_for has_line one "^Sample company file:" || fail "no sample line"
+    sleep 0.2
     stop_and_check one INT group
     ;;
   ctrl-c-after-vnc-line)

@@ -76,7 +76,7 @@ wait_for() {
   done
   "$@"
 }
-has_line() { grep -q "$2" "$work/output $1"; }
+has_line() { grep -qs "$2" "$work/output $1"; }
 converter_of() { # run name
   local process
   for process in $(marked_processes "$1"); do
@@ -115,7 +115,7 @@ check_nothing_left() { # run name, what happened
 }
 
 # Stops the run as asked and checks that nothing of it is left.
-stop_and_check() { # run name, signal, to (group|script)
+stop_and_check() { # run name, signal, to (group|group, then its terminal closes|script)
   local name=$1 signal=$2 to=$3 lock="" screen_pid=""
   local converter
   if converter=$(converter_of "$name"); then
@@ -124,6 +124,10 @@ stop_and_check() { # run name, signal, to (group|script)
   fi
   if [ "$to" = group ]; then
     kill "-$signal" -- "-${run_pid[$name]}"
+  elif [ "$to" = "group, then its terminal closes" ]; then # while it cleans up
+    kill "-$signal" -- "-${run_pid[$name]}"
+    sleep 0.3
+    kill -HUP -- "-${run_pid[$name]}" 2>/dev/null || true
   else
     kill "-$signal" "${run_pid[$name]}"
   fi
@@ -199,7 +203,7 @@ END
     ;;
   ctrl-c-after-vnc-line)
     start_run_to_window one
-    stop_and_check one INT group
+    stop_and_check one INT "group, then its terminal closes"
     ;;
   sigterm-after-vnc-line)
     start_run_to_window one

@@ -54,13 +54,11 @@ stop_children() {
 
 end_children() {
   local status=$?
-  trap '' INT TERM HUP # a second Ctrl+C does not cut the clean-up short
+  trap '' INT TERM HUP # a signal that follows (a closed terminal after Ctrl+C) cuts nothing short
   stop_children
   [ -z "$at_end" ] || "$at_end"
   exit "$status"
 }
 
+# Bash runs the EXIT trap also when INT, TERM or HUP ends it.
 trap end_children EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP

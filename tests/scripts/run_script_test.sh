@@ -87,6 +87,19 @@ converter_of() { # run name
   done
   return 1
 }
+# The socket the run's converter uses, when a stand-in of that run serves it.
+socket_of_converter() { # run name
+  local socket process
+  socket=$(environment_of "$(converter_of "$1")" KORVANE_SOCKET)
+  for process in $(marked_processes "$1"); do
+    if [ "$(cat "/proc/$process/comm" 2>/dev/null)" = korvane_standin ] &&
+      tr '\0' '\n' <"/proc/$process/cmdline" | grep -qxF -- "$socket"; then
+      echo "$socket"
+      return
+    fi
+  done
+  return 1
+}
 ended() { ! kill -0 "${run_pid[$1]}" 2>/dev/null; }
 
 # Starts a run and waits until its converter shows its window over VNC.
@@ -217,9 +230,10 @@ END
     # Each run has a stand-in of its own; stopping one leaves the other whole.
     start_run_to_window one
     start_run_to_window two
-    socket_one=$(environment_of "$(converter_of one)" KORVANE_SOCKET)
-    socket_two=$(environment_of "$(converter_of two)" KORVANE_SOCKET)
-    [ "$socket_one" != "$socket_two" ] || fail "both converters use the stand-in at $socket_one"
+    socket_one=$(socket_of_converter one) || fail "run one's own stand-in does not serve its converter"
+    socket_two=$(socket_of_converter two) || fail "run two's own stand-in does not serve its converter"
+    [ "$(realpath -m "$socket_one")" != "$(realpath -m "$socket_two")" ] ||
+      fail "both converters use the stand-in at $socket_one"
     before=$(marked_processes two)
     stop_and_check one TERM script
     [ "$(marked_processes two)" = "$before" ] || fail "stopping run one stopped part of run two"

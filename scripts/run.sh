@@ -14,6 +14,7 @@
 #                     in FOLDER/bin
 set -euo pipefail
 source "$(dirname "$0")/lib/children.sh" # before anything is started
+source "$(dirname "$0")/lib/build-lock.sh"
 
 build=""
 install_and_build=1
@@ -35,16 +36,13 @@ at_end=remove_private
 
 if ((install_and_build)); then
   bash scripts/install-deps.sh
-  mkdir -p "$build"
-  # Two runs building into one folder at once break each other's programs.
-  {
-    flock -n 9 || { echo "Waiting for another build in $build to end..."; flock 9; }
-    start_child --group cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    wait "$!"
-    start_child --group cmake --build "$build" -j "$(nproc)" \
-      --target myob2korvane korvane_standin make_sample_company
-    wait "$!"
-  } 9>"$build/.build.lock"
+  lock_build "$build"
+  start_child --group cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  wait "$!"
+  start_child --group cmake --build "$build" -j "$(nproc)" \
+    --target myob2korvane korvane_standin make_sample_company
+  wait "$!"
+  unlock_build
 fi
 
 # One run at a time converts the sample: a second would clear the first's

@@ -29,10 +29,14 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${build:-$root/build}
 
-# The stand-in's socket and log, ours alone (mode 700).
+# The stand-in's socket and log, ours alone (mode 700); a signal that stops
+# the run is the last thing it tells.
 private=$(mktemp -d -t kv-run.XXXXXXXX)
-remove_private() { rm -rf "$private"; }
-at_end=remove_private
+end_of_run() {
+  rm -rf "$private"
+  (($1 <= 128)) || echo "run.sh stopped: everything it started has ended." || true
+}
+at_end=end_of_run
 
 if ((install_and_build)); then
   bash scripts/install-deps.sh
@@ -86,15 +90,20 @@ wait "$!" || status=$?
 
 # The converter's status: 0 once a conversion finished, 1 when none did.
 if ((status == 0)); then
-  echo "The conversion finished: the Korvane document is \"$document\";"
-  echo "it is an SQLite file: sqlite3 \"$document\" '.tables'"
-  echo "README.md, \"What to look at afterwards\", shows what to ask it."
+  if [ -e "$document" ]; then
+    echo "The conversion finished: the Korvane document is \"$document\";"
+    echo "it is an SQLite file: sqlite3 \"$document\" '.tables'"
+    echo "README.md, \"What to look at afterwards\", shows what to ask it."
+  else
+    echo "The conversion finished: the Korvane document lies beside the MYOB file converted."
+  fi
 elif [ -e "$document" ]; then
   echo "The conversion did not finish (its window's Error Log says why); the document"
   echo "it began is \"$document\"."
 elif ((status == 1)); then
-  echo "Nothing was converted (no file chosen, or the window closed before a conversion)."
+  echo "No conversion finished (no file chosen, the window closed before converting,"
+  echo "or the run stopped: its window's Error Log says why)."
 else
-  echo "The converter ended with status $status before making a document."
+  echo "The converter ended with status $status: no conversion finished."
 fi
 exit "$status"

@@ -3,7 +3,8 @@
 # the script started and stops all of it when the script ends, on Ctrl+C
 # (INT), SIGTERM or a closed terminal (HUP). Source it before starting
 # anything; the script may set at_end to a function that runs after its
-# programs have stopped (to remove its temporary folders).
+# programs have stopped (to remove its temporary folders), given the script's
+# exit status.
 #
 #   start_child [--group] program [args...]   starts it in the background;
 #       with --group in a process group of its own, stopped as a whole (the
@@ -56,9 +57,13 @@ end_children() {
   local status=$?
   trap '' INT TERM HUP # a signal that follows (a closed terminal after Ctrl+C) cuts nothing short
   stop_children
-  [ -z "$at_end" ] || "$at_end"
+  [ -z "$at_end" ] || "$at_end" "$status"
   exit "$status"
 }
 
-# Bash runs the EXIT trap also when INT, TERM or HUP ends it.
+# A signal ends the script with its usual status (128 + its number), which
+# at_end is given.
 trap end_children EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP

@@ -144,7 +144,11 @@ stop_and_check() { # run name, signal, to (group|group, then its terminal closes
   else
     kill "-$signal" "${run_pid[$name]}"
   fi
-  end_of "$name" || true
+  local status=0 number
+  end_of "$name" || status=$?
+  number=$(kill -l "$signal")
+  [ "$status" -eq $((128 + number)) ] || fail "run.sh ended with status $status after SIG$signal"
+  tail -n 1 "$work/output $name" | grep -q "run.sh stopped" || fail "its last line does not say it stopped"
   check_nothing_left "$name" "SIG$signal"
   if [ -n "$screen_pid" ] && [ "$(tr -d ' ' 2>/dev/null <"$lock")" = "$screen_pid" ]; then
     fail "the virtual screen's lock $lock is left"
@@ -276,9 +280,9 @@ END
       check_nothing_left outcome "converter \"$fake\""
     done <<'END'
 0 made|The conversion finished
-1 none|Nothing was converted
+1 none|No conversion finished
 1 made|The conversion did not finish
-134 none|The converter ended with status 134
+134 none|The converter ended with status 134: no conversion finished
 END
     ;;
   stubborn-converter)
@@ -292,7 +296,7 @@ END
     # The whole build stops, the programs it started included.
     fake_tools "sleep 60 & echo building >>\"$work/cmake calls\"; wait"
     PATH="$work/tools:$PATH" start_run one "$work/build one"
-    wait_for grep -q building "$work/cmake calls" || fail "the build did not start"
+    wait_for grep -qs building "$work/cmake calls" || fail "the build did not start"
     stop_and_check one TERM script
     ;;
   build-lock)

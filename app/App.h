@@ -51,7 +51,7 @@ class App : public RunLog {
     // in the label first. A step that answers false, or fails with an error it did
     // not handle (logged with the step's name), ends the run; so does a RunStop,
     // its line logged and its text left in the label. After the last step the
-    // label shows "Finished" and the beep sounds.
+    // label shows "Finished", the beep sounds and RunFinished is set.
     void ProcessAll(StatusLabel& status);
     // The steps ProcessAll runs: ConversionSteps() unless a test replaces them.
     std::vector<RunStep> runSteps;
@@ -110,6 +110,9 @@ class App : public RunLog {
     std::optional<Date> MYOBEndDate;
     // Import into the Korvane file already open; read by MakeKVFile and the chart step.
     bool UseOpenKVFile = false;
+    // Whether the last run reached "Finished"; set by ProcessAll; read when the
+    // program ends, for its exit status.
+    bool RunFinished = false;
     // Cut-off date text for unpresented items, empty for none; read by the unpresented step.
     std::string UnpresDate;
 

@@ -52,6 +52,7 @@ void App::ProcessAll(StatusLabel& status) {
     AdjDatesIDX.reset();
     // A document of an earlier run is no longer this run's to import into or remake.
     KVDocument.reset();
+    RunFinished = false;
     for (const RunStep& step : runSteps) {
         status.SetText(step.statusText);
         status.Repaint();
@@ -60,6 +61,7 @@ void App::ProcessAll(StatusLabel& status) {
     }
     // The label shows this once the button's handler returns to the event loop.
     status.SetText("Finished");
+    RunFinished = true;
     services.beeper->Beep();
 }
 

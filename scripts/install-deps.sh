@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running need on a fresh Debian 12 machine
-# (x11vnc: run.sh shows the window of a machine without a display over VNC).
+# (xvfb, xauth and x11vnc: run.sh shows the window of a machine without a
+# display over VNC).
 set -euo pipefail
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev sqlite3 qt6-base-dev libqt6test6 xvfb x11vnc)
+          libsqlite3-dev sqlite3 qt6-base-dev libqt6test6 xvfb xauth x11vnc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,44 +1,109 @@
 #!/usr/bin/env bash
 # Runs the converter on the sample company file: installs what is missing,
-# builds, writes the sample file, starts the Korvane stand-in on its socket
-# unless one is already running, and starts the converter in the sample's
-# folder so that its open dialog shows the sample file.
-# Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs on a virtual
-# screen (Xvfb) served over VNC to this machine only, and prints where.
+# builds, writes the sample file afresh, starts a Korvane stand-in of its own
+# and starts the converter in the sample's folder so that its open dialog
+# shows the sample file. Without a display (no DISPLAY or WAYLAND_DISPLAY) the
+# converter runs on a virtual screen served over VNC to this machine only.
+# Everything it starts stops when the converter ends, on Ctrl+C, SIGTERM or a
+# closed terminal (SIGHUP), and its temporary folders go with it.
+#
+#   run.sh [--build FOLDER] [--no-build]
+#     --build FOLDER  builds into FOLDER (default: build) and writes the sample
+#                     in FOLDER/sample
+#     --no-build      installs and builds nothing: takes the programs already
+#                     in FOLDER/bin
 set -euo pipefail
+source "$(dirname "$0")/lib/children.sh" # before anything is started
+source "$(dirname "$0")/lib/build-lock.sh"
+
+build=""
+install_and_build=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$(realpath -m -- "${2:?--build needs a folder}"); shift 2 ;;
+    --no-build) install_and_build=0; shift ;;
+    *) echo "usage: run.sh [--build FOLDER] [--no-build]" >&2; exit 2 ;;
+  esac
+done
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/install-deps.sh
+build=${build:-$root/build}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target myob2korvane korvane_standin make_sample_company
-sample=$(build/bin/make_sample_company)
-sample_folder=$(dirname "$sample")
-echo "Sample company file: $sample"
+# The stand-in's socket and log, ours alone (mode 700); a signal that stops
+# the run is the last thing it tells.
+private=$(mktemp -d -t kv-run.XXXXXXXX)
+end_of_run() {
+  rm -rf "$private"
+  (($1 <= 128)) || echo "run.sh stopped: everything it started has ended." || true
+}
+at_end=end_of_run
 
-# The stand-in refuses to start when another Korvane already serves the socket.
-standin_log="$root/build/korvane_standin.log"
-build/bin/korvane_standin 2>"$standin_log" &
-standin=$!
-sleep 1
-if kill -0 "$standin" 2>/dev/null; then
-  echo "Korvane stand-in started (process $standin); it stops when the converter ends."
-  trap 'kill "$standin" 2>/dev/null || true' EXIT
-elif grep -q "another listener" "$standin_log"; then
-  echo "Korvane stand-in already running."
-else
-  cat "$standin_log" >&2
+if ((install_and_build)); then
+  bash scripts/install-deps.sh
+  lock_build "$build"
+  start_child --group cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  wait "$!"
+  start_child --group cmake --build "$build" -j "$(nproc)" \
+    --target myob2korvane korvane_standin make_sample_company
+  wait "$!"
+  unlock_build
+fi
+
+# One run at a time converts the sample: a second would clear the first's
+# document under it.
+sample_folder=$build/sample
+document="$sample_folder/Sample Company.korvane"
+mkdir -p "$sample_folder"
+exec 8>"$sample_folder/.run.lock"
+if ! flock -n 8; then
+  echo "Another run.sh is converting the sample in $sample_folder; run this one once it has ended." >&2
   exit 1
 fi
+# The document of an earlier run is this script's own output: the converter
+# makes a new one and refuses to replace one that is there.
+rm -f -- "$document"
+start_child --group "$build/bin/make_sample_company" "$sample_folder/Sample Company.myo" >/dev/null
+wait "$!"
+echo "Sample company file: $sample_folder/Sample Company.myo"
 
+# A stand-in of this run's own, so no other run imports into its document;
+# the converter finds it through KORVANE_SOCKET.
+export KORVANE_SOCKET=$private/KRVN.sock
+start_child --group "$build/bin/korvane_standin" --socket "$KORVANE_SOCKET" 2>"$private/standin.log"
+if ! wait_until "$!" test -S "$KORVANE_SOCKET"; then
+  echo "The Korvane stand-in did not start:" >&2
+  cat "$private/standin.log" >&2
+  exit 1
+fi
+echo "Korvane stand-in started for this run; it stops when the converter ends."
+
+# Without a runtime folder of the session, Qt would make one in /tmp and leave it.
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$private}
 cd "$sample_folder"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  "$root/build/bin/myob2korvane"
+  start_child --group "$build/bin/myob2korvane"
 else
-  # xvfb-run's screen takes no TCP connections; it stops when the converter ends.
-  xvfb-run -a bash "$root/scripts/vnc-window.sh" "$root/build/bin/myob2korvane"
+  start_child --group bash "$root/scripts/vnc-window.sh" "$build/bin/myob2korvane"
 fi
+status=0
+wait "$!" || status=$?
 
-echo "The converted Korvane document lies beside the sample file, in $sample_folder;"
-echo "it is an SQLite file: sqlite3 \"$sample_folder/Sample Company.korvane\" '.tables'"
-echo "README.md, \"What to look at afterwards\", shows what to ask it."
+# The converter's status: 0 once a conversion finished, 1 when none did.
+if ((status == 0)); then
+  if [ -e "$document" ]; then
+    echo "The conversion finished: the Korvane document is \"$document\";"
+    echo "it is an SQLite file: sqlite3 \"$document\" '.tables'"
+    echo "README.md, \"What to look at afterwards\", shows what to ask it."
+  else
+    echo "The conversion finished: the Korvane document lies beside the MYOB file converted."
+  fi
+elif [ -e "$document" ]; then
+  echo "The conversion did not finish (its window's Error Log says why); the document"
+  echo "it began is \"$document\"."
+elif ((status == 1)); then
+  echo "No conversion finished (no file chosen, the window closed before converting,"
+  echo "or the run stopped: its window's Error Log says why)."
+else
+  echo "The converter ended with status $status: no conversion finished."
+fi
+exit "$status"

@@ -83,7 +83,8 @@ int RunConverter(QApplication& application, Services services) {
             _LateStartup();
         },
         Qt::QueuedConnection);
-    return application.exec();
+    const int code = application.exec();
+    return code == 0 && !app->RunFinished ? kNothingConverted : code;
 }
 
 } // namespace kv

@@ -10,11 +10,17 @@ class QApplication;
 
 namespace kv {
 
+// The program's exit status when no conversion finished.
+inline constexpr int kNothingConverted = 1;
+
 // The program's entry; answers the exit code.
 int _Main(int argc, char** argv);
 
 // Start-up and the event loop of the converter with the given desktop
-// services; answers the exit code once the application quits.
+// services; answers the exit code once the application quits: 0 when a
+// conversion finished, kNothingConverted when none did (no file chosen, the
+// window closed before a run or after one that stopped), or the code the
+// application quit with when not 0.
 int RunConverter(QApplication& application, Services services);
 
 } // namespace kv

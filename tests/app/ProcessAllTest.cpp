@@ -148,6 +148,14 @@ TEST_F(ProcessAllTest, EachRunBeginsWithAnEmptyLog) {
     EXPECT_EQ(services.beeps, 2);
 }
 
+TEST_F(ProcessAllTest, OnlyARunThatReachesTheEndCountsAsFinished) {
+    app.ProcessAll(label);
+    EXPECT_TRUE(app.RunFinished);
+    falseStep = "ProcessChartofAccounts";
+    app.ProcessAll(label);
+    EXPECT_FALSE(app.RunFinished) << "the run before finished, this one did not";
+}
+
 TEST_F(ProcessAllTest, EachRunStartsWithoutTheAdjustmentTotalsOfTheRunBefore) {
     app.AdjustmentLog(Date(2021, 3, 15), "11110", 100, "CP");
     bool totalsAtTheFirstStep = true;

@@ -9,6 +9,7 @@
 #include "app/ui/TestWindow.h"
 #include "inspector/Window1.h"
 #include "tests/app/CompanyFile.h"
+#include "tests/convert/support/RecordingStatus.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
 
@@ -65,11 +66,37 @@ TEST(StartupTest, AChosenFileLeavesTheSettingsWindowAsTheOnlyVisibleWindow) {
     EXPECT_EQ(exitCode, 7) << "the program ran until asked to quit";
 }
 
-TEST(StartupTest, CancellingTheOpenDialogEndsTheProgramWithExitCodeZero) {
+TEST(StartupTest, CancellingTheOpenDialogEndsTheProgramWithTheStatusOfNothingConverted) {
     test::FakeServices services;
     int exitCode = RunConverter(*qApp, services.AsServices());
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, kNothingConverted);
     EXPECT_TRUE(services.messages.empty());
+}
+
+// The program's exit status tells a script whether a conversion finished.
+TEST(StartupTest, TheExitStatusSaysWhetherTheRunFinished) {
+    struct Case {
+        const char* name;
+        bool stepSucceeds;
+        int exitCode;
+    };
+    for (const Case& row : {Case{"finished", true, 0}, Case{"stopped", false, kNothingConverted}}) {
+        SCOPED_TRACE(row.name);
+        test::TempFolder folder;
+        test::FakeServices services;
+        services.chosenFile = (folder / "Clearwater Ltd.myo").string();
+        myobw::WriteFile(test::SmallCompany(), *services.chosenFile);
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                TheApp().runSteps = {
+                    {"Step", "Step", [&](App&, StatusLabel&) { return row.stepSucceeds; }}};
+                test::RecordingStatus status;
+                TheApp().ProcessAll(status);
+                QCoreApplication::exit(0);
+            });
+        });
+        EXPECT_EQ(RunConverter(*qApp, services.AsServices()), row.exitCode);
+    }
 }
 
 } // namespace

@@ -44,6 +44,7 @@ std::vector<RunStep> ConversionSteps() {
 
 void App::ProcessAll(StatusLabel& status) {
     LogTxt.clear();
+    const ImportFilesOfTheRun importFiles(*this);
     AdjDatesIDX.reset();
     for (const RunStep& step : runSteps) {
         status.SetText(step.statusText);

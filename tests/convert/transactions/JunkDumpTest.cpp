@@ -22,8 +22,8 @@ TEST_F(JunkDumpTest, OneLinePerYearAndPeriodWithTheDateReadLast) {
     Open(company);
     app.Junk();
     EXPECT_EQ(ReadAll(InRunFolder("junk.txt")), "201101\t20/07/2010\n"
-                                               "201112\t30/06/2010\n"
-                                               "0007\t02/01/2010\n");
+                                                "201112\t30/06/2010\n"
+                                                "0007\t02/01/2010\n");
     EXPECT_TRUE(korvane->imports.empty());
     EXPECT_EQ(app.LogTxt, "");
 }

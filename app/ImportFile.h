@@ -22,8 +22,8 @@ class ImportFileFolder;
 // App::KorvaneImport and App::deleteFile find it by its path.
 class ImportFile {
   public:
-    // Writes to the file made at path (file, already created). A file of a
-    // folder that a step leaves by an error goes with it: nobody imports it.
+    // Writes to file, already made at path. When a step fails with an error
+    // while the file is open, the file goes from the folder: nobody imports it.
     ImportFile(std::string baseName, std::string path, Descriptor file,
                ImportFileFolder* folder = nullptr);
     ~ImportFile();

@@ -8,18 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/SafeFiles.h"
+
 namespace kv {
 
 namespace {
-
-// Closes the descriptor on every path out of FromPath.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 constexpr std::size_t kLargePage = 2u << 20;
 
@@ -54,17 +47,17 @@ std::shared_ptr<const void> ReadWhole(int fd, std::size_t size) {
 
 FileBytes ByteSource::FromPath(const std::string& path) {
     // Not blocking, so that a FIFO no one writes to is found out, not waited on.
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0)
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
         return {};
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return {std::nullopt, true};
     ByteSource source;
     source.size_ = static_cast<std::size_t>(info.st_size);
     if (source.size_ == 0)
         return {source, false};
-    source.owner_ = ReadWhole(file.fd, source.size_);
+    source.owner_ = ReadWhole(file.Get(), source.size_);
     if (!source.owner_)
         return {std::nullopt, true};
     source.data_ = static_cast<const std::uint8_t*>(source.owner_.get());

@@ -62,7 +62,7 @@ sigset_t StopSignals() {
 
 std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::path& in,
                                                          std::string& refusal) {
-    FolderToWrite parent = OpenFolderToWrite(in);
+    FolderToWrite parent = OpenChosenFolderToWrite(in);
     if (!parent.refusal.empty()) {
         refusal = parent.refusal;
         return nullptr;

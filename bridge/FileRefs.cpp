@@ -31,7 +31,7 @@ std::optional<std::filesystem::path> ResolveKorvanePath(std::string_view path) {
 void MakeCustomPluginsFolder(const std::filesystem::path& folder) {
     // Folders of the user's alone, made by name inside opened folders, so no
     // link is followed and no folder of another user's is written into.
-    const FolderToWrite parent = OpenFolderToWrite(folder.parent_path());
+    const FolderToWrite parent = OpenChosenFolderToWrite(folder.parent_path());
     if (!parent.refusal.empty())
         return;
     const FolderToWrite plugins =

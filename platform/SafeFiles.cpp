@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kv {
@@ -85,6 +86,14 @@ bool Descriptor::Close() {
 
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
     return Checked(OpenFolderAt(AT_FDCWD, path.c_str()), path.string());
+}
+
+FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error)
+        return {{}, path.string() + " cannot be opened"};
+    return OpenFolderToWrite(real);
 }
 
 FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade) {

@@ -45,6 +45,9 @@ struct FolderToWrite {
 
 // The folder at path: a folder (not a link to one) owned by the user or root.
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path);
+// A folder the user chose (the MYOB file's), reached the way the user reached
+// it, links in its path and all, then held to the same rule.
+FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path);
 // The folder name inside parent under the same rule, made with mode when
 // nothing is there.
 FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade);

@@ -54,7 +54,7 @@ ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder) 
     ExportResult result{false, ExportFileName(table.TableName), {}};
     if (folder.empty())
         return result;
-    FolderToWrite opened = OpenFolderToWrite(folder);
+    FolderToWrite opened = OpenChosenFolderToWrite(folder);
     if (!opened.refusal.empty()) {
         result.problem = opened.refusal;
         return result;

@@ -206,6 +206,24 @@ TEST_F(ImportFilesTest, AtTheRunsEndTheFolderGoesUnlessAStepLeftItsFiles) {
     }
 }
 
+// The MYOB file opened through a link to its folder, as a user may: the run's
+// folder is made in the folder the link leads to, and goes at the end.
+TEST(ImportFolderPlaceTest, AMYOBFileReachedThroughALinkedFolderGetsItsRunFolder) {
+    test::TempFolder folder;
+    fs::create_directory(folder / "real");
+    fs::create_directory_symlink(folder / "real", folder / "link");
+    test::FakeServices services;
+    App app(services.AsServices());
+    test::OpenCompanyFile(app, folder / "link" / "Clearwater Ltd.myo");
+    auto file = app.makeFile("KVCards", "Code");
+    ASSERT_NE(file, nullptr) << app.LogTxt;
+    const fs::path runFolder = folder / "real" / fs::path(file->Path()).parent_path().filename();
+    EXPECT_TRUE(fs::is_regular_file(runFolder / "KVCards.txt"));
+    app.deleteFile(*file);
+    app.EndImportFiles();
+    EXPECT_FALSE(fs::exists(runFolder));
+}
+
 // Root alone can give a folder to another user; elsewhere there is nothing to
 // test.
 void GiveToAnotherUser(const fs::path& path) {

@@ -232,9 +232,9 @@ TEST_F(Export, AFailedExportKeepsTheEarlierFileAndTheCursor) {
     std::filesystem::remove_all(folder);
 }
 
-// What stands at the export's name, or the folder itself, is never written
-// through or over unless it is an earlier export of the user's: a link, another
-// user's file, a folder that is a link or belongs to another user.
+// What stands at the export's name is never written through or over unless it
+// is an earlier export of the user's: neither a link nor another user's file;
+// nor is a folder of another user's written into.
 TEST_F(Export, NeitherALinkNorAnotherUsersFileOrFolderIsWrittenThrough) {
     struct Case {
         std::string what;
@@ -261,14 +261,6 @@ TEST_F(Export, NeitherALinkNorAnotherUsersFileOrFolderIsWrittenThrough) {
          },
          [](const std::filesystem::path&) {
              return "chacc.txt there is not a file of yours, which is not replaced";
-         }},
-        {"the folder a link", false,
-         [](const std::filesystem::path& folder) {
-             std::filesystem::create_directory_symlink(folder, folder / "link");
-             return folder / "link";
-         },
-         [](const std::filesystem::path& into) {
-             return into.string() + " is not a folder (a link is not followed)";
          }},
         {"another user's folder", true,
          [](const std::filesystem::path& folder) {
@@ -300,6 +292,17 @@ TEST_F(Export, NeitherALinkNorAnotherUsersFileOrFolderIsWrittenThrough) {
         EXPECT_EQ(after, before) << "no temporary file stays";
         std::filesystem::remove_all(folder);
     }
+}
+
+// The MYOB file's folder reached through a link, as the user opened it: the
+// export lies in the folder the link leads to.
+TEST_F(Export, AFolderReachedThroughALinkGetsTheExport) {
+    const std::filesystem::path folder = test::FreshFolder("linked");
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+    EXPECT_TRUE(ExportTable(*Table("chacc"), folder / "link").written);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "real" / "chacc.txt"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Export, NoFolderNoFile) {

@@ -15,28 +15,17 @@ bool OwnedByUserOrRoot(const struct stat& info) {
     return info.st_uid == ::geteuid() || info.st_uid == 0;
 }
 
-// The folder opened without following a link at its last name, and the
-// error when it could not be.
-struct Opened {
-    Descriptor folder;
-    int error;
-};
-
-Opened OpenFolderAt(int parent, const char* name) {
+// The folder name in parent, opened without following a link there, and held
+// to the rule every folder written into keeps; shown names it to the user.
+FolderToWrite OpenFolderAt(int parent, const char* name, const std::string& shown) {
     Descriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const int error = folder.IsOpen() ? 0 : errno;
-    return {std::move(folder), error};
-}
-
-// The rule every folder written into keeps, checked on the opened folder.
-FolderToWrite Checked(Opened opened, const std::string& shown) {
-    Descriptor folder = std::move(opened.folder);
     struct stat info {};
     if (!folder.IsOpen()) {
-        const bool link = opened.error == ELOOP || opened.error == ENOTDIR;
+        if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return {{}, shown + " cannot be opened"};
         return {{},
-                link ? shown + " is not a folder (a link is not followed)"
-                     : shown + " cannot be opened"};
+                S_ISLNK(info.st_mode) ? shown + " is not a folder (a link is not followed)"
+                                      : shown + " is not a folder"};
     }
     if (::fstat(folder.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
         return {{}, shown + " is not a folder"};
@@ -45,15 +34,23 @@ FolderToWrite Checked(Opened opened, const std::string& shown) {
     return {std::move(folder), {}};
 }
 
+// Gives temporary the name where nothing is, and nothing may have come
+// meanwhile either; by a second link where the file system cannot rename so.
+bool NameWhereNothingIs(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL || ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0)
+        return false;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return true;
+}
+
 // Gives the written temporary file the name, under the rule above.
 std::string MoveIntoPlace(int folder, const std::string& temporary, const std::string& name) {
     struct stat there {};
-    if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-        // Nothing there: and nothing may have come meanwhile either.
-        if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
-            return {};
-        return name + " could not be given its name";
-    }
+    if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return NameWhereNothingIs(folder, temporary, name) ? ""
+                                                           : name + " could not be given its name";
     if (S_ISLNK(there.st_mode))
         return name + " is a link there, which is not replaced";
     if (!S_ISREG(there.st_mode) || there.st_uid != ::geteuid())
@@ -85,7 +82,7 @@ bool Descriptor::Close() {
 }
 
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
-    return Checked(OpenFolderAt(AT_FDCWD, path.c_str()), path.string());
+    return OpenFolderAt(AT_FDCWD, path.c_str(), path.string());
 }
 
 FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
@@ -99,7 +96,7 @@ FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
 FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade) {
     // Made only where nothing is: an existing name is opened and checked.
     ::mkdirat(parent, name.c_str(), modeWhenMade);
-    return Checked(OpenFolderAt(parent, name.c_str()), name);
+    return OpenFolderAt(parent, name.c_str(), name);
 }
 
 Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode) {

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/ImportFileFolder.h"
+
 namespace kv {
 
 namespace {
@@ -9,6 +11,7 @@ App* registeredApp = nullptr;
 App::App(Services services) : runSteps(ConversionSteps()), services(services) {}
 
 App::~App() {
+    EndImportFiles();
     if (registeredApp == this)
         registeredApp = nullptr;
 }

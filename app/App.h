@@ -21,6 +21,7 @@ namespace kv {
 
 class MYOBFile;
 class KorvaneApplication;
+class ImportFileFolder;
 
 class App : public RunLog {
   public:
@@ -37,14 +38,20 @@ class App : public RunLog {
     // --- run log and import files --------------------------------------------
     void Log(const std::string& line) override;
     void Append(const std::string& text) override;
-    // Creates baseName + ".txt" beside the MYOB file (replacing one of that name)
-    // and writes the header, when not empty, with its commas as tabs. When the
-    // file cannot be made: the message box "Could not create file: <name>" and no
-    // file (nullptr); the caller then ends its step without importing. Without
-    // an open MYOB file: NoMYOBFileError (app/MYOBFilePath.h).
+    // Creates baseName + ".txt", new, in the run's import folder and writes the
+    // header, when not empty, with its commas as tabs. When the file cannot be
+    // made: the message box "Could not create file: <name>" and no file
+    // (nullptr); the caller then ends its step without importing. Without an
+    // open MYOB file: NoMYOBFileError (app/MYOBFilePath.h).
     std::unique_ptr<ImportFile> makeFile(const std::string& baseName, const std::string& header);
     // Removes the import file once imported; a missing file is no error.
     void deleteFile(const ImportFile& file);
+    // The run's import folder, made beside the MYOB file on first use; nothing,
+    // with a run-log line saying why, when it cannot be made there.
+    ImportFileFolder* ImportFolder();
+    // The run's import folder goes with its files; when a step ended early and
+    // left its files, it stays and the run log names it.
+    void EndImportFiles();
 
     // --- the run ----------------------------------------------------------------
     // Empties the run log and runs the steps of runSteps in order, each announced
@@ -197,6 +204,21 @@ class App : public RunLog {
     // Version data.
     static constexpr const char* kShortVersion = "1.2.4";
     static constexpr const char* kPackageInfo = "Convert AccountEdge and MYOB files to Korvane";
+
+  private:
+    std::unique_ptr<ImportFileFolder> importFolder_;
+};
+
+// Ends the run's import files (App::EndImportFiles) however the run ends.
+class ImportFilesOfTheRun {
+  public:
+    explicit ImportFilesOfTheRun(App& app) : app_(app) {}
+    ~ImportFilesOfTheRun();
+    ImportFilesOfTheRun(const ImportFilesOfTheRun&) = delete;
+    ImportFilesOfTheRun& operator=(const ImportFilesOfTheRun&) = delete;
+
+  private:
+    App& app_;
 };
 
 // The application object registered at start-up (the program has exactly one).

@@ -1,6 +1,10 @@
 #include "app/ImportFile.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "app/ImportFileFolder.h"
 
 namespace kv {
 
@@ -45,11 +49,16 @@ std::string ImportRow(const std::vector<std::string>& cells) {
     return row;
 }
 
-ImportFile::ImportFile(std::string baseName, std::string path)
-    : baseName_(std::move(baseName)), path_(std::move(path)),
-      buffer_(std::make_unique<char[]>(kWriteBuffer)) {
-    out_.rdbuf()->pubsetbuf(buffer_.get(), kWriteBuffer);
-    out_.open(path_, std::ios::binary | std::ios::trunc);
+ImportFile::ImportFile(std::string baseName, std::string path, Descriptor file,
+                       ImportFileFolder* folder)
+    : baseName_(std::move(baseName)), path_(std::move(path)), folder_(folder),
+      exceptionsAtMaking_(std::uncaught_exceptions()), buffer_(std::move(file), kWriteBuffer),
+      out_(&buffer_) {}
+
+ImportFile::~ImportFile() {
+    Close();
+    if (folder_ && std::uncaught_exceptions() > exceptionsAtMaking_)
+        folder_->RemoveFile(std::filesystem::path(path_).filename().string());
 }
 
 void ImportFile::WriteRow(const std::vector<std::string>& cells) {
@@ -64,8 +73,11 @@ void ImportFile::WriteLine(const std::string& line) {
 }
 
 void ImportFile::Close() {
-    if (out_.is_open())
-        out_.close();
+    if (!buffer_.IsOpen())
+        return;
+    out_.flush();
+    if (!buffer_.Close())
+        out_.setstate(std::ios::badbit);
 }
 
 } // namespace kv

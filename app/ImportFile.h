@@ -3,10 +3,11 @@
 // written row by row (UTF-8, "\n" line ends), or a one-line text imported
 // without a file. Both clean their cells the same way, here and nowhere else.
 
-#include <fstream>
-#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/SafeFiles.h"
 
 namespace kv {
 
@@ -15,13 +16,21 @@ std::string ImportCell(std::string text);
 // Cells joined by TABs, each cell cleaned as ImportCell does; no line end.
 std::string ImportRow(const std::vector<std::string>& cells);
 
-// One import file. App::makeFile makes it beside the MYOB file; App::KorvaneImport
-// and App::deleteFile find it by its path.
+class ImportFileFolder;
+
+// One import file. App::makeFile makes it in the run's import folder;
+// App::KorvaneImport and App::deleteFile find it by its path.
 class ImportFile {
   public:
-    // Creates the file at path, replacing one of that name.
-    ImportFile(std::string baseName, std::string path);
-    bool IsOpen() const { return out_.is_open() && out_.good(); }
+    // Writes to file, already made at path. When a step fails with an error
+    // while the file is open, the file goes from the folder: nobody imports it.
+    ImportFile(std::string baseName, std::string path, Descriptor file,
+               ImportFileFolder* folder = nullptr);
+    ~ImportFile();
+    ImportFile(const ImportFile&) = delete;
+    ImportFile& operator=(const ImportFile&) = delete;
+
+    bool IsOpen() const { return buffer_.IsOpen() && out_.good(); }
     // The name the step gives it ("KVChoat"), which the run log shows.
     const std::string& BaseName() const { return baseName_; }
     const std::string& Path() const { return path_; }
@@ -38,8 +47,10 @@ class ImportFile {
   private:
     std::string baseName_;
     std::string path_;
-    std::unique_ptr<char[]> buffer_; // the stream's, set before it opens
-    std::ofstream out_;
+    ImportFileFolder* folder_;
+    int exceptionsAtMaking_;
+    DescriptorOutBuf buffer_;
+    std::ostream out_;
     std::string line_; // the row being written
 };
 

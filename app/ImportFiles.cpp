@@ -1,10 +1,11 @@
-// The import files: one tab-separated text file per step and kind of data,
-// beside the MYOB file, made before the import and deleted after it.
+// The import files: one tab-separated text file per step and kind of data, in
+// the run's import folder beside the MYOB file, made before the import and
+// deleted after it.
 
 #include <filesystem>
-#include <system_error>
 
 #include "app/App.h"
+#include "app/ImportFileFolder.h"
 #include "app/MYOBFilePath.h"
 #include "platform/Text.h"
 #include "reader/MYOBFile.h"
@@ -17,22 +18,50 @@ std::filesystem::path MYOBFilePathOf(const App& app) {
     return app.TheMYOBFile->FileFolder;
 }
 
+ImportFileFolder* App::ImportFolder() {
+    if (!importFolder_) {
+        std::string refusal;
+        importFolder_ = ImportFileFolder::Make(MYOBFilePathOf(*this).parent_path(), refusal);
+        if (!importFolder_)
+            Log("The import files cannot be made: " + refusal);
+    }
+    return importFolder_.get();
+}
+
 std::unique_ptr<ImportFile> App::makeFile(const std::string& baseName, const std::string& header) {
     const std::string fileName = baseName + ".txt";
-    auto file = std::make_unique<ImportFile>(
-        baseName, (MYOBFilePathOf(*this).parent_path() / fileName).string());
-    if (!file->IsOpen()) {
+    ImportFileFolder* folder = ImportFolder();
+    Descriptor made = folder ? folder->CreateFile(fileName) : Descriptor();
+    if (!made.IsOpen()) {
         services.messages->Show("Could not create file: " + fileName);
         return nullptr;
     }
+    auto file = std::make_unique<ImportFile>(baseName, (folder->Path() / fileName).string(),
+                                             std::move(made), folder);
     if (!header.empty())
         file->WriteLine(ReplaceAll(header, ",", "\t"));
     return file;
 }
 
 void App::deleteFile(const ImportFile& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file.Path(), ignored);
+    if (importFolder_)
+        importFolder_->RemoveFile(std::filesystem::path(file.Path()).filename().string());
+}
+
+void App::EndImportFiles() {
+    if (!importFolder_)
+        return;
+    if (importFolder_->HoldsFiles()) {
+        Log("The import files this run left are in " + importFolder_->Path().string());
+        importFolder_->Keep();
+    } else {
+        importFolder_->Remove();
+    }
+    importFolder_.reset();
+}
+
+ImportFilesOfTheRun::~ImportFilesOfTheRun() {
+    app_.EndImportFiles();
 }
 
 } // namespace kv

@@ -49,6 +49,7 @@ std::vector<RunStep> ConversionSteps() {
 
 void App::ProcessAll(StatusLabel& status) {
     LogTxt.clear();
+    const ImportFilesOfTheRun importFiles(*this);
     AdjDatesIDX.reset();
     // A document of an earlier run is no longer this run's to import into or remake.
     KVDocument.reset();

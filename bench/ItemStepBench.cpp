@@ -9,12 +9,14 @@
 #include "app/ImportFile.h"
 #include "convert/ledger/ChartOfAccounts.h"
 #include "platform/KorvaneRequests.h"
+#include "platform/SafeFiles.h"
 #include "reader/MYOBFile.h"
 #include "reader/MYOBTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -45,7 +47,10 @@ void MakeChartIndexes() {
     opener.ProcessTaxTable();
     auto chacc = opener.TheMYOBFile->GetTable("chacc");
     const kv::ledger::AccountFields fields(*chacc);
-    kv::ImportFile chart("KVChoat", (bench::BenchFolder() / "bench-KVChoat.txt").string());
+    const std::filesystem::path chartFile = bench::BenchFolder() / "bench-KVChoat.txt";
+    std::filesystem::remove(chartFile);
+    kv::ImportFile chart("KVChoat", chartFile.string(),
+                         kv::CreateNewFile(AT_FDCWD, chartFile, 0600));
     gChart = kv::ledger::WriteChartOfAccounts(opener, *chacc, fields, opener.TaxIDX,
                                               opener.TaxCodeExempt, chart);
     chart.Close();

@@ -5,6 +5,7 @@
 
 #include "platform/KorvanePath.h"
 #include "platform/KorvaneRequests.h"
+#include "platform/SafeFiles.h"
 
 namespace kv {
 
@@ -27,21 +28,19 @@ std::optional<std::filesystem::path> ResolveKorvanePath(std::string_view path) {
     return ResolveNativePath(KorvaneToPosixPath(path));
 }
 
-namespace {
-
-void MakeFolderIfMissing(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (!std::filesystem::exists(folder, error))
-        std::filesystem::create_directory(folder, error);
-}
-
-} // namespace
-
 void MakeCustomPluginsFolder(const std::filesystem::path& folder) {
-    MakeFolderIfMissing(folder);
+    // Folders of the user's alone, made by name inside opened folders, so no
+    // link is followed and no folder of another user's is written into.
+    const FolderToWrite parent = OpenChosenFolderToWrite(folder.parent_path());
+    if (!parent.refusal.empty())
+        return;
+    const FolderToWrite plugins =
+        OpenSubfolderToWrite(parent.folder.Get(), folder.filename().string(), 0700);
+    if (!plugins.refusal.empty())
+        return;
     for (const char* name :
          {korvane::kImportMapsFolder, korvane::kScriptsFolder, "Reports", "Forms"})
-        MakeFolderIfMissing(folder / name);
+        OpenSubfolderToWrite(plugins.folder.Get(), name, 0700);
 }
 
 } // namespace kv

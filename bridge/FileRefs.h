@@ -15,7 +15,10 @@ std::optional<std::filesystem::path> ResolveNativePath(std::string_view path);
 std::optional<std::filesystem::path> ResolveKorvanePath(std::string_view path);
 
 // Creates the folder and, inside it, "Import Maps", "Scripts", "Reports" and
-// "Forms", each only when nothing exists there yet; failures go unnoticed.
+// "Forms", each only when nothing exists there yet (0700); a link at any of
+// those names is not followed, and no folder of another user's is written
+// into. Failures go
+// unnoticed: the plug-ins folder is then not found.
 void MakeCustomPluginsFolder(const std::filesystem::path& folder);
 
 } // namespace kv

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 
 #include "bridge/FileRefs.h"
 #include "bridge/KorvaneApplication.h"
 #include "platform/KorvaneRequests.h"
+#include "platform/SafeFiles.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -69,10 +71,20 @@ bool KorvaneApplication::makeImportMap(const std::string& mapText, const std::st
         messages_.Show("Couldn't make Import map " + filePath);
         return false;
     }
-    std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-    out << mapText;
-    out.close();
-    return static_cast<bool>(out);
+    // Replaces only a map file of the user's, never through a link.
+    const FolderToWrite folder = OpenFolderToWrite(file->parent_path());
+    const std::string name = file->filename().string();
+    const std::string problem =
+        folder.refusal.empty()
+            ? WriteFileInPlace(folder.folder.Get(), name,
+                               "." + name + "." + std::to_string(::getpid()) + ".part", 0644,
+                               [&mapText](std::ostream& out) { out << mapText; })
+            : folder.refusal;
+    if (!problem.empty()) {
+        messages_.Show("Couldn't make Import map " + filePath + ": " + problem);
+        return false;
+    }
+    return true;
 }
 
 std::string KorvaneApplication::getErrorLog(int lines) {

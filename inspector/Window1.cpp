@@ -195,7 +195,7 @@ void Window1::bExport_Action() {
         std::filesystem::path(table.ParentFile->FileFolder).parent_path();
     inspector::ExportResult result = inspector::ExportTable(table, folder);
     if (!result.written)
-        TheApp().services.messages->Show(inspector::ExportFailureText(result.fileName));
+        TheApp().services.messages->Show(inspector::ExportFailureText(result));
 }
 
 void Window1::sListIDX_MouseDown() {

@@ -8,25 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/SafeFiles.h"
+
 namespace kv {
 
 namespace {
-
-// Closes the descriptor on every path out of FromPath.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 constexpr std::size_t kLargePage = 2u << 20;
 
 // The whole file in memory. A large file lies on 2 MB boundaries, which the
 // kernel may back with large pages: a walk that hops from record to record over
 // hundreds of megabytes then misses the address cache far less than with a map
-// of the file's 4 KB cache pages.
+// of the file's 4 KB cache pages. Nothing when the file ends before size: it
+// shrank while it was read.
 std::shared_ptr<const void> ReadWhole(int fd, std::size_t size) {
     const bool large = size >= kLargePage;
     const std::size_t alignment = large ? kLargePage : alignof(std::max_align_t);
@@ -51,20 +45,23 @@ std::shared_ptr<const void> ReadWhole(int fd, std::size_t size) {
 
 } // namespace
 
-std::optional<ByteSource> ByteSource::FromPath(const std::string& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+FileBytes ByteSource::FromPath(const std::string& path) {
+    // Not blocking, so that a FIFO no one writes to is found out, not waited on.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
+        return {};
     struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {std::nullopt, true};
     ByteSource source;
     source.size_ = static_cast<std::size_t>(info.st_size);
     if (source.size_ == 0)
-        return source;
-    source.owner_ = ReadWhole(file.fd, source.size_);
+        return {source, false};
+    source.owner_ = ReadWhole(file.Get(), source.size_);
     if (!source.owner_)
-        return std::nullopt;
+        return {std::nullopt, true};
     source.data_ = static_cast<const std::uint8_t*>(source.owner_.get());
-    return source;
+    return {source, false};
 }
 
 ByteSource ByteSource::FromBuffer(std::string_view bytes) {

@@ -14,11 +14,13 @@
 
 namespace kv {
 
+struct FileBytes;
+
 class ByteSource {
   public:
     ByteSource() = default;
-    // The file at path, opened read-only; nothing when it cannot be opened.
-    static std::optional<ByteSource> FromPath(const std::string& path);
+    // The file at path, opened read-only and read whole.
+    static FileBytes FromPath(const std::string& path);
     // A copy of the given bytes.
     static ByteSource FromBuffer(std::string_view bytes);
 
@@ -84,6 +86,14 @@ class ByteSource {
     std::shared_ptr<const void> owner_; // keeps the map or the copy alive
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+};
+
+// What reading a file gave.
+struct FileBytes {
+    std::optional<ByteSource> bytes; // nothing when the file was not read
+    // The file was there but is not a regular file (a FIFO is never waited
+    // on), or could not be read whole (it shrank while it was read).
+    bool unreadable = false;
 };
 
 } // namespace kv

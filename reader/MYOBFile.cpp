@@ -67,10 +67,19 @@ MYOBFile::MYOBFile(NoDialog, const Services& services, RunLog& log)
 
 MYOBFile::~MYOBFile() = default;
 
+std::optional<ByteSource> MYOBFile::ReadFile(const std::string& path) {
+    FileBytes read = ByteSource::FromPath(path);
+    // Told as a damaged file is, with the file's name.
+    if (read.unreadable)
+        services_.messages->Show(std::filesystem::path(path).filename().string() + ": " +
+                                 kNoPointersBlock);
+    return std::move(read.bytes);
+}
+
 std::shared_ptr<MYOBFile> MYOBFile::OpenPath(const std::string& path, const Services& services,
                                              RunLog& log) {
     std::shared_ptr<MYOBFile> file(new MYOBFile(NoDialog{}, services, log));
-    auto bytes = ByteSource::FromPath(path);
+    auto bytes = file->ReadFile(path);
     if (!bytes)
         return file;
     file->FileName = std::filesystem::path(path).filename().string();
@@ -93,7 +102,7 @@ bool MYOBFile::OpenMYOBFile() {
         services_.openDialog->ChooseFile("Select MYOB file", ".", {MYOBFileTypes::FileMYOB()});
     if (!chosen)
         return false;
-    auto bytes = ByteSource::FromPath(*chosen);
+    auto bytes = ReadFile(*chosen);
     if (!bytes)
         return false;
     FileName = std::filesystem::path(*chosen).filename().string();

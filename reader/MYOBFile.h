@@ -92,6 +92,9 @@ class MYOBFile : public std::enable_shared_from_this<MYOBFile> {
     struct NoDialog {};
     MYOBFile(NoDialog, const Services& services, RunLog& log);
     bool OpenBytes(ByteSource bytes);
+    // The file's bytes; nothing when it is missing, or, with the message a
+    // damaged file gets, when it is not a regular file or not read whole.
+    std::optional<ByteSource> ReadFile(const std::string& path);
     std::string TableNameBefore(std::int64_t datPointer) const;
     void AddMasterTable(std::int64_t datPointer, std::int64_t idxPointer);
     void Advance(std::int64_t count) { position_ = ByteSource::Add(position_, count); }

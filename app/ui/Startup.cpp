@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "app/ImportFileFolder.h"
 #include "app/ui/MenuBar1.h"
 #include "app/ui/QtServices.h"
 #include "app/ui/TestWindow.h"
@@ -68,6 +69,9 @@ bool _FileNew_Action() {
 }
 
 int _Main(int argc, char** argv) {
+    // Before Qt starts any thread, so that every thread leaves the stop
+    // signals to the one that cleans up.
+    RemoveImportFilesWhenStopped();
     QApplication application(argc, argv);
     return RunConverter(application, QtServices());
 }

@@ -1,9 +1,8 @@
 #include "inspector/view/TableExport.h"
 
-#include <fstream>
-#include <system_error>
 #include <unistd.h>
 
+#include "platform/SafeFiles.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
 
@@ -52,35 +51,25 @@ void WriteTableExport(MYOBTable& table, std::ostream& out) {
 }
 
 ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder) {
-    ExportResult result{false, ExportFileName(table.TableName)};
+    ExportResult result{false, ExportFileName(table.TableName), {}};
     if (folder.empty())
         return result;
-    std::filesystem::path target = folder / result.fileName;
-    std::filesystem::path temporary = folder / ExportTemporaryName();
-    std::error_code ignored;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return result;
-        WriteTableExport(table, out);
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ignored);
-            return result;
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, target, renamed);
-    if (renamed) {
-        std::filesystem::remove(temporary, ignored);
+    FolderToWrite opened = OpenChosenFolderToWrite(folder);
+    if (!opened.refusal.empty()) {
+        result.problem = opened.refusal;
         return result;
     }
-    result.written = true;
+    // The MYOB file's data: for the user alone.
+    result.problem =
+        WriteFileInPlace(opened.folder.Get(), result.fileName, ExportTemporaryName(), 0600,
+                         [&table](std::ostream& out) { WriteTableExport(table, out); });
+    result.written = result.problem.empty();
     return result;
 }
 
-std::string ExportFailureText(const std::string& fileName) {
-    return "Could not create file: " + fileName;
+std::string ExportFailureText(const ExportResult& result) {
+    const std::string text = "Could not create file: " + result.fileName;
+    return result.problem.empty() ? text : text + " (" + result.problem + ")";
 }
 
 } // namespace kv::inspector

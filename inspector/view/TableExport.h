@@ -26,6 +26,7 @@ void WriteTableExport(MYOBTable& table, std::ostream& out);
 struct ExportResult {
     bool written = false;
     std::string fileName; // the export file's name, for the alert
+    std::string problem;  // why it was not written, when known
 };
 
 // The name the export is written under before it takes its own: short, so
@@ -34,13 +35,15 @@ struct ExportResult {
 // it.
 std::string ExportTemporaryName();
 
-// Writes the export into folder under the temporary name, then gives the file
-// the export's name; on any failure the temporary file is removed, an earlier
-// export stays as it was and the table's cursor has not moved when the file
-// could not be created.
+// Writes the export into folder under the temporary name, made new (0600),
+// then gives the file the export's name, replacing only an earlier export of
+// the user's: never through a link, never another user's file, never in a
+// folder another user owns. On any failure the temporary file is removed, an
+// earlier export stays as it was and the table's cursor has not moved when the
+// file could not be created.
 ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder);
 
-// "Could not create file: chacc.txt"
-std::string ExportFailureText(const std::string& fileName);
+// "Could not create file: chacc.txt", with the reason when there is one.
+std::string ExportFailureText(const ExportResult& result);
 
 } // namespace kv::inspector

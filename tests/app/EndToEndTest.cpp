@@ -50,12 +50,15 @@ class PaintedTexts : public QObject {
     QLabel& label_;
 };
 
+// Import files, and the run's folders for them, left beside the MYOB file.
 std::vector<std::string> ImportFilesLeft(const fs::path& folder) {
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".txt" &&
-            entry.path().filename().string().starts_with("KV"))
-            left.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if ((entry.path().extension() == ".txt" && name.starts_with("KV")) ||
+            name.starts_with("KVImport-"))
+            left.push_back(name);
+    }
     return left;
 }
 

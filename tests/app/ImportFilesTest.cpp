@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/App.h"
+#include "app/ImportFileFolder.h"
 #include "app/MYOBFilePath.h"
 #include "tests/app/CompanyFile.h"
 #include "tests/support/FakeServices.h"
@@ -22,10 +31,38 @@ class ImportFilesTest : public ::testing::Test {
         test::OpenCompanyFile(app, folder / "Clearwater Ltd.myo");
     }
 
+    // The run's import folder, made on first use.
+    fs::path RunFolder() { return app.ImportFolder()->Path(); }
+    // What lies in the MYOB file's folder.
+    std::vector<std::string> Beside() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     test::TempFolder folder;
     test::FakeServices services;
     App app;
 };
+
+// A label the run writes to; nobody looks.
+class SilentLabel : public StatusLabel {
+  public:
+    void SetText(const std::string&) override {}
+    void Repaint() override {}
+};
+
+const std::vector<std::string> kImportFileNames = {
+    "KVCards", "KVChoat",       "KVJnl",      "KVItems",  "KVStock",
+    "KVAuto",  "KVUnpresented", "KVInvoices", "KVOrders", "KVAdj"};
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
 
 TEST(RunLogTest, EachLineEndsWithALineEnd) {
     test::FakeServices services;
@@ -37,10 +74,13 @@ TEST(RunLogTest, EachLineEndsWithALineEnd) {
     EXPECT_EQ(app.LogTxt, "\na\nb\n");
 }
 
-TEST_F(ImportFilesTest, TheFileLiesBesideTheMYOBFileAndKnowsItsName) {
+TEST_F(ImportFilesTest, TheFileLiesInAFolderOfTheRunBesideTheMYOBFileAndKnowsItsName) {
     auto file = app.makeFile("KVChoat", "");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->Path(), (folder / "KVChoat.txt").string());
+    const fs::path made = file->Path();
+    EXPECT_EQ(made.filename(), "KVChoat.txt");
+    EXPECT_EQ(made.parent_path().parent_path(), folder.Path());
+    EXPECT_TRUE(made.parent_path().filename().string().starts_with("KVImport-"));
     EXPECT_EQ(file->BaseName(), "KVChoat");
 }
 
@@ -56,20 +96,149 @@ TEST_F(ImportFilesTest, TheHeaderIsWrittenWithItsCommasAsTabs) {
         auto file = app.makeFile("KVCards", header);
         ASSERT_NE(file, nullptr);
         file->Close();
-        EXPECT_EQ(ReadAll(folder / "KVCards.txt"), firstLine);
+        EXPECT_EQ(ReadAll(file->Path()), firstLine);
+        app.deleteFile(*file);
     }
 }
 
-TEST_F(ImportFilesTest, RowsFollowTheHeaderAndAnExistingFileIsReplaced) {
-    {
-        std::ofstream old(folder / "KVItems.txt");
-        old << "rows of the run before\n";
-    }
+TEST_F(ImportFilesTest, RowsFollowTheHeader) {
     auto file = app.makeFile("KVItems", "Code,Price");
     ASSERT_NE(file, nullptr);
     file->WriteRow({"WIDGET", "12.50"});
     file->Close();
-    EXPECT_EQ(ReadAll(folder / "KVItems.txt"), "Code\tPrice\nWIDGET\t12.50\n");
+    EXPECT_EQ(ReadAll(file->Path()), "Code\tPrice\nWIDGET\t12.50\n");
+}
+
+// The user's own files and links named like import files, beside the MYOB
+// file, stay as they were; the link's target gets no row.
+TEST_F(ImportFilesTest, AUsersFileOrLinkAtAnImportFilesNameIsUntouched) {
+    const fs::path target = folder / "elsewhere.txt";
+    std::ofstream(target) << "the target's own text\n";
+    for (std::size_t i = 0; i < kImportFileNames.size(); ++i) {
+        const fs::path beside = folder / (kImportFileNames[i] + ".txt");
+        if (i % 2)
+            fs::create_symlink(target, beside);
+        else
+            std::ofstream(beside) << "mine\n";
+    }
+    const std::vector<std::string> before = Beside();
+    for (const std::string& name : kImportFileNames) {
+        auto file = app.makeFile(name, "Code,Name");
+        ASSERT_NE(file, nullptr) << name;
+        file->WriteRow({"ACM000", "Acme"});
+        file->Close();
+        app.deleteFile(*file);
+    }
+    app.EndImportFiles();
+    EXPECT_EQ(Beside(), before);
+    EXPECT_EQ(ReadAll(target), "the target's own text\n");
+    for (std::size_t i = 0; i < kImportFileNames.size(); i += 2)
+        EXPECT_EQ(ReadAll(folder / (kImportFileNames[i] + ".txt")), "mine\n");
+    EXPECT_TRUE(services.messages.empty());
+}
+
+// While the run lasts the files are the user's alone; afterwards nothing of
+// them is left.
+TEST_F(ImportFilesTest, TheRunsFilesAre0600InA0700FolderThatGoesWhenTheRunEnds) {
+    const mode_t oldMask = ::umask(0);
+    std::vector<std::unique_ptr<ImportFile>> files;
+    for (const std::string& name : kImportFileNames)
+        files.push_back(app.makeFile(name, "Code"));
+    ::umask(oldMask);
+    const fs::path runFolder = RunFolder();
+    EXPECT_EQ(ModeOf(runFolder), 0700u);
+    for (const auto& file : files) {
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(ModeOf(file->Path()), 0600u) << file->Path();
+        file->Close();
+        app.deleteFile(*file);
+    }
+    app.EndImportFiles();
+    EXPECT_FALSE(fs::exists(runFolder));
+    EXPECT_EQ(Beside(), std::vector<std::string>{"Clearwater Ltd.myo"});
+}
+
+// How the run ends decides what stays: every file imported and deleted, or a
+// step failing with an error, leave nothing; a step that ends early and
+// leaves its files, as the chart step does, leaves them in a folder the run
+// log names.
+TEST_F(ImportFilesTest, AtTheRunsEndTheFolderGoesUnlessAStepLeftItsFiles) {
+    struct Case {
+        std::string how;
+        std::function<bool(App&)> step;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"imported and deleted",
+         [](App& app) {
+             auto file = app.makeFile("KVCards", "Code");
+             app.deleteFile(*file);
+             return true;
+         },
+         false},
+        {"a step fails with an error",
+         [](App& app) -> bool {
+             auto file = app.makeFile("KVCards", "Code");
+             throw std::runtime_error("the disk went away");
+         },
+         false},
+        {"a step ends early and leaves its file",
+         [](App& app) { return app.makeFile("KVChoat", "Code") == nullptr; }, true},
+    };
+    SilentLabel label;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        app.runSteps = {{"Working", "Step", [&c](App& app, StatusLabel&) { return c.step(app); }}};
+        app.ProcessAll(label);
+        std::vector<std::string> left = Beside();
+        std::erase(left, "Clearwater Ltd.myo");
+        if (!c.kept) {
+            EXPECT_TRUE(left.empty());
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1u);
+        const fs::path kept = folder / left[0];
+        EXPECT_TRUE(fs::exists(kept / "KVChoat.txt"));
+        EXPECT_NE(app.LogTxt.find("The import files this run left are in " + kept.string()),
+                  std::string::npos)
+            << app.LogTxt;
+        fs::remove_all(kept);
+    }
+}
+
+// The MYOB file opened through a link to its folder, as a user may: the run's
+// folder is made in the folder the link leads to, and goes at the end.
+TEST(ImportFolderPlaceTest, AMYOBFileReachedThroughALinkedFolderGetsItsRunFolder) {
+    test::TempFolder folder;
+    fs::create_directory(folder / "real");
+    fs::create_directory_symlink(folder / "real", folder / "link");
+    test::FakeServices services;
+    App app(services.AsServices());
+    test::OpenCompanyFile(app, folder / "link" / "Clearwater Ltd.myo");
+    auto file = app.makeFile("KVCards", "Code");
+    ASSERT_NE(file, nullptr) << app.LogTxt;
+    const fs::path runFolder = folder / "real" / fs::path(file->Path()).parent_path().filename();
+    EXPECT_TRUE(fs::is_regular_file(runFolder / "KVCards.txt"));
+    app.deleteFile(*file);
+    app.EndImportFiles();
+    EXPECT_FALSE(fs::exists(runFolder));
+}
+
+// Root alone can give a folder to another user; elsewhere there is nothing to
+// test.
+void GiveToAnotherUser(const fs::path& path) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+}
+
+TEST_F(ImportFilesTest, AFolderOfAnotherUsersIsRefusedWithALineInTheRunLog) {
+    GiveToAnotherUser(folder.Path());
+    EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
+    EXPECT_EQ(app.LogTxt, "The import files cannot be made: the folder " + folder.Path().string() +
+                              " belongs to another user\n");
+    EXPECT_EQ(Beside(), std::vector<std::string>{"Clearwater Ltd.myo"});
 }
 
 TEST_F(ImportFilesTest, CellsOfRowsAndOneLineTextsNeverCarryATabOrALineEnd) {
@@ -79,7 +248,7 @@ TEST_F(ImportFilesTest, CellsOfRowsAndOneLineTextsNeverCarryATabOrALineEnd) {
     ASSERT_NE(file, nullptr);
     file->WriteRow(cells);
     file->Close();
-    EXPECT_EQ(ReadAll(folder / "KVCards.txt"), cleaned + "\n");
+    EXPECT_EQ(ReadAll(file->Path()), cleaned + "\n");
     EXPECT_EQ(OneLineText{cells}.Data(), cleaned);
 }
 
@@ -99,8 +268,9 @@ TEST(ImportRowTest, EverySeparatorBecomesABlankWhereverItStands) {
 }
 
 TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
-    // A folder where the file should go: no file can be made there.
-    fs::create_directory(folder / "KVChoat.txt");
+    // A file of that name already made in this run: never replaced.
+    auto first = app.makeFile("KVChoat", "Code");
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
 }
@@ -110,7 +280,7 @@ TEST_F(ImportFilesTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
     ASSERT_NE(file, nullptr);
     file->Close();
     app.deleteFile(*file);
-    EXPECT_FALSE(fs::exists(folder / "KVJnl.txt"));
+    EXPECT_FALSE(fs::exists(file->Path()));
     app.deleteFile(*file);
     EXPECT_TRUE(services.messages.empty());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "bridge/ResourcesFolder.h"
 #include "platform/DateText.h"
 #include "platform/KorvanePath.h"
+#include "platform/SafeFiles.h"
 #include "reader/MYOBFile.h"
 #include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
@@ -109,14 +111,15 @@ TEST_F(AppBridgeTest, MissingImportFileLogsOneLineAndDoesNothingElse) {
     const auto file = WriteImportFile("KVCards");
     fs::remove(file->Path());
     EXPECT_FALSE(app.KorvaneImport(*file, {"cardXfer", "map text"}));
-    EXPECT_EQ(app.LogTxt, "Cannot locate file: " + (myobFolder / "KVCards.txt").string() + "\n");
+    EXPECT_EQ(app.LogTxt, "Cannot locate file: " + file->Path() + "\n");
     EXPECT_TRUE(korvane->sent.empty());
     EXPECT_FALSE(fs::exists(plugins));
 }
 
 TEST_F(AppBridgeTest, ImportFileThatCouldNotBeWrittenWholeIsNotImported) {
     MakePluginsFolder();
-    ImportFile file("KVCards", "/dev/full"); // every write fails: no room left
+    // Every write fails: no room left.
+    ImportFile file("KVCards", "/dev/full", Descriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
     file.WriteRow({"a", "b"});
     file.Close();
     EXPECT_FALSE(app.KorvaneImport(file, {"cardXfer", "map text"}));
@@ -126,14 +129,14 @@ TEST_F(AppBridgeTest, ImportFileThatCouldNotBeWrittenWholeIsNotImported) {
 
 TEST_F(AppBridgeTest, ImportFileWritesItsMapAndImportsSilently) {
     MakePluginsFolder();
-    EXPECT_TRUE(app.KorvaneImport(*WriteImportFile("KVJnl"), {"JnlXfer", "journal map"}));
+    const auto file = WriteImportFile("KVJnl");
+    EXPECT_TRUE(app.KorvaneImport(*file, {"JnlXfer", "journal map"}));
     EXPECT_EQ(ReadAll(plugins / "Import Maps" / "JnlXfer.impo"), "journal map");
     const auto imports = Sent("IMPO");
     ASSERT_EQ(imports.size(), 1u);
-    EXPECT_EQ(
-        imports[0]->params,
-        (std::vector<EventParam>{{"----", {EventItem::File((myobFolder / "KVJnl.txt").string())}},
-                                 {"UMAP", {EventItem::Text("JnlXfer.impo")}}}));
+    EXPECT_EQ(imports[0]->params,
+              (std::vector<EventParam>{{"----", {EventItem::File(file->Path())}},
+                                       {"UMAP", {EventItem::Text("JnlXfer.impo")}}}));
     EXPECT_EQ(app.LogTxt, "");
 }
 

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "bridge/KorvaneApplication.h"
 #include "platform/KorvanePath.h"
@@ -127,6 +131,81 @@ TEST_F(PluginsFolderTest, ImportMapIsReplacedWhole) {
     std::ofstream(plugins / "Import Maps" / "cardXfer.impo") << "a much longer old text";
     EXPECT_TRUE(app.makeImportMap("new", "cardXfer.impo", ""));
     EXPECT_EQ(ReadAll(plugins / "Import Maps" / "cardXfer.impo"), "new");
+}
+
+// A map file is replaced only when it is the user's own: a link there, another
+// user's file, an Import Maps folder that is a link or another user's are
+// refused with the reason, and whatever they point at stays as it was.
+TEST_F(PluginsFolderTest, ImportMapNeverGoesThroughALinkOrOverAnotherUsersFile) {
+    struct Case {
+        std::string what;
+        bool needsRoot;
+        std::function<void(const fs::path& maps, const fs::path& outside)> prepare;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"a link at the map's name", false,
+         [](const fs::path& maps, const fs::path& outside) {
+             fs::create_symlink(outside / "mine.txt", maps / "cardXfer.impo");
+         },
+         "cardXfer.impo is a link there, which is not replaced"},
+        {"another user's file at the map's name", true,
+         [](const fs::path& maps, const fs::path&) {
+             std::ofstream(maps / "cardXfer.impo") << "theirs";
+             EXPECT_EQ(::chown((maps / "cardXfer.impo").c_str(), 65534, 65534), 0);
+         },
+         "cardXfer.impo there is not a file of yours, which is not replaced"},
+        {"Import Maps a link", false,
+         [](const fs::path& maps, const fs::path& outside) {
+             fs::remove(maps);
+             fs::create_directory_symlink(outside, maps);
+         },
+         "is not a folder (a link is not followed)"},
+        {"Import Maps another user's", true,
+         [](const fs::path& maps, const fs::path&) {
+             EXPECT_EQ(::chown(maps.c_str(), 65534, 65534), 0);
+         },
+         "belongs to another user"},
+    };
+    const fs::path maps = plugins / "Import Maps";
+    const fs::path outside = folder / "outside";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue; // only root can give a file to another user
+        fs::remove_all(plugins);
+        fs::remove_all(outside);
+        MakeFullPluginsFolder();
+        fs::create_directory(outside);
+        std::ofstream(outside / "mine.txt") << "the user's own";
+        c.prepare(maps, outside);
+        services.messages.clear();
+
+        EXPECT_FALSE(app.makeImportMap("map text", "cardXfer.impo", ""));
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_TRUE(services.messages[0].starts_with("Couldn't make Import map "));
+        EXPECT_TRUE(services.messages[0].ends_with(c.problem)) << services.messages[0];
+        EXPECT_EQ(ReadAll(outside / "mine.txt"), "the user's own");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+        const std::string temporary = ".cardXfer.impo." + std::to_string(::getpid()) + ".part";
+        EXPECT_FALSE(fs::exists(fs::is_symlink(maps) ? outside / temporary : maps / temporary));
+    }
+}
+
+// The plug-ins folder and its four folders are the user's alone; a link at the
+// plug-ins folder's name is not followed, so nothing is made where it points.
+TEST_F(PluginsFolderTest, FoldersAreMadeForTheUserAloneAndNeverThroughALink) {
+    app.makeCustomPlugins();
+    EXPECT_EQ(fs::status(plugins).permissions(), fs::perms::owner_all);
+    for (const char* name : {"Import Maps", "Scripts", "Reports", "Forms"})
+        EXPECT_EQ(fs::status(plugins / name).permissions(), fs::perms::owner_all) << name;
+
+    fs::remove_all(plugins);
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, plugins);
+    EXPECT_EQ(app.makeCustomPlugins(), "");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST_F(PluginsFolderTest, ImportMapIntoAGivenFolderAddsNoSeparator) {

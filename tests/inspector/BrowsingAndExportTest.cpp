@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <unistd.h>
 
 #include "InspectorFixture.h"
 #include "inspector/view/TableBrowsing.h"
@@ -222,10 +224,84 @@ TEST_F(Export, AFailedExportKeepsTheEarlierFileAndTheCursor) {
 
     ExportResult result = ExportTable(*browsing.Table(), folder);
     EXPECT_FALSE(result.written);
-    EXPECT_EQ(ExportFailureText(result.fileName), "Could not create file: chacc.txt");
+    EXPECT_EQ(ExportFailureText(result),
+              "Could not create file: chacc.txt (chacc.txt cannot be made there)");
     EXPECT_EQ(test::ReadWhole(folder / "chacc.txt"), "earlier");
     ASSERT_TRUE(browsing.Next());
     EXPECT_EQ(browsing.Current().recordID, "3");
+    std::filesystem::remove_all(folder);
+}
+
+// What stands at the export's name is never written through or over unless it
+// is an earlier export of the user's: neither a link nor another user's file;
+// nor is a folder of another user's written into.
+TEST_F(Export, NeitherALinkNorAnotherUsersFileOrFolderIsWrittenThrough) {
+    struct Case {
+        std::string what;
+        bool needsRoot;
+        // Prepares the folder; answers the folder to export into.
+        std::function<std::filesystem::path(const std::filesystem::path&)> prepare;
+        // What the result says, for the folder and the place exported into.
+        std::function<std::string(const std::filesystem::path&)> problem;
+    };
+    const std::vector<Case> cases = {
+        {"a link at the name", false,
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_symlink(folder / "target.txt", folder / "chacc.txt");
+             return folder;
+         },
+         [](const std::filesystem::path&) {
+             return "chacc.txt is a link there, which is not replaced";
+         }},
+        {"another user's file at the name", true,
+         [](const std::filesystem::path& folder) {
+             std::filesystem::copy_file(folder / "target.txt", folder / "chacc.txt");
+             EXPECT_EQ(::chown((folder / "chacc.txt").c_str(), 65534, 65534), 0);
+             return folder;
+         },
+         [](const std::filesystem::path&) {
+             return "chacc.txt there is not a file of yours, which is not replaced";
+         }},
+        {"another user's folder", true,
+         [](const std::filesystem::path& folder) {
+             EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             return folder;
+         },
+         [](const std::filesystem::path& into) {
+             return "the folder " + into.string() + " belongs to another user";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue; // only root can give a file to another user
+        const std::filesystem::path folder = test::FreshFolder("through");
+        std::ofstream(folder / "target.txt") << "the user's own";
+        const std::filesystem::path into = c.prepare(folder);
+        std::vector<std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            before.push_back(entry.path().filename().string());
+
+        ExportResult result = ExportTable(*Table("chacc"), into);
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.problem, c.problem(into));
+        EXPECT_EQ(test::ReadWhole(folder / "target.txt"), "the user's own");
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            after.push_back(entry.path().filename().string());
+        EXPECT_EQ(after, before) << "no temporary file stays";
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// The MYOB file's folder reached through a link, as the user opened it: the
+// export lies in the folder the link leads to.
+TEST_F(Export, AFolderReachedThroughALinkGetsTheExport) {
+    const std::filesystem::path folder = test::FreshFolder("linked");
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+    EXPECT_TRUE(ExportTable(*Table("chacc"), folder / "link").written);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "real" / "chacc.txt"));
     std::filesystem::remove_all(folder);
 }
 

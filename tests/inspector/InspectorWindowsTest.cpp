@@ -554,7 +554,8 @@ TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
     Choose(browser, "chacc");
     std::filesystem::create_directory(folder_ / inspector::ExportTemporaryName());
     Click(browser, "bExport");
-    EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt"});
+    EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt "
+                                                        "(chacc.txt cannot be made there)"});
 }
 
 TEST_F(InspectorWindows, TheDefaultBrowserIsMadeOnceAndStaysHidden) {

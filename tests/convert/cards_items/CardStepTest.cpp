@@ -143,7 +143,7 @@ TEST_F(CardStepTest, ImportFileHoldsEveryCardWithBothAddressesNotesAndCurrency) 
                   "Warning Only: Unexpected EOF for alpha: possible MYOB file corruption",
                   "Card \"Li\" (record 4) refers to the currency record \"9\", which the MYOB file "
                   "does not hold: converted without a currency"}));
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVCards.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVCards.txt")));
 }
 
 TEST_F(CardStepTest, IndexesHoldEveryCardAndTheSuppliersUnderTheirCodes) {
@@ -282,7 +282,7 @@ TEST_F(CardStepTest, CardWithoutACurrencyFieldIsWrittenWithoutACurrency) {
 TEST_F(CardStepTest, ImportFileThatCannotBeMadeEndsTheStep) {
     Open(FixtureCompany());
     ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
-    std::filesystem::create_directory(FileBeside("KVCards.txt"));
+    std::filesystem::create_directory(InRunFolder("KVCards.txt"));
     app.ProcessCardFile();
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVCards.txt"});
     EXPECT_FALSE(korvane->Imported("cardXfer.impo"));

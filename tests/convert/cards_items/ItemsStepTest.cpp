@@ -208,7 +208,7 @@ TEST_F(ItemsStepTest, ProductsStockJournalAndBuildComponentsAsKorvaneGetsThem) {
         EXPECT_EQ(app.ProdIDX.ValueAt(i), codes[i].second);
     }
     for (const char* file : {"KVItems.txt", "KVStock.txt", "KVAuto.txt"})
-        EXPECT_FALSE(std::filesystem::exists(FileBeside(file))) << file;
+        EXPECT_FALSE(std::filesystem::exists(InRunFolder(file))) << file;
 }
 
 TEST_F(ItemsStepTest, AccountsNotFoundAreLoggedAndLeftEmptyInARedRow) {
@@ -239,7 +239,7 @@ TEST_F(ItemsStepTest, AccountsNotFoundAreLoggedAndLeftEmptyInARedRow) {
     EXPECT_FALSE(korvane->Imported("stockXfer.impo")) << "no item got a stock row";
     EXPECT_FALSE(korvane->Imported("StockAdjXfer.impo"));
     EXPECT_EQ(korvane->ImportWith(":/Build").data, "B\t1.00\tA\n");
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVStock.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVStock.txt")));
 }
 
 TEST_F(ItemsStepTest, MoreThanNinetyNineRepeatsAreLoggedOnce) {
@@ -312,12 +312,13 @@ TEST_F(ItemsStepTest, AnOlderFileWithFewAlphaFieldsAndASupplierField) {
 
 TEST_F(ItemsStepTest, AnImportFileThatCannotBeMadeEndsTheStep) {
     for (const char* blocked : {"KVItems.txt", "KVStock.txt"}) {
-        std::filesystem::create_directory(FileBeside(blocked));
+        Open(SmallCompany()); // the run's folder lies beside the MYOB file
+        std::filesystem::create_directory(InRunFolder(blocked));
         Convert(SmallCompany());
         EXPECT_EQ(services.messages.back(), std::string("Could not create file: ") + blocked);
         EXPECT_TRUE(ItemImports().empty()) << blocked;
-        EXPECT_FALSE(std::filesystem::is_regular_file(FileBeside("KVItems.txt"))) << blocked;
-        std::filesystem::remove(FileBeside(blocked));
+        EXPECT_FALSE(std::filesystem::is_regular_file(InRunFolder("KVItems.txt"))) << blocked;
+        std::filesystem::remove(InRunFolder(blocked));
     }
 }
 

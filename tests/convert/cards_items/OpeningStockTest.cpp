@@ -1,6 +1,8 @@
 // Opening stock: unit values and row values in cents, and the journals of
 // up to 501 item rows, each balanced by its StockAdj line.
 
+#include <fcntl.h>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 
 #include "convert/cards_items/OpeningStock.h"
 #include "convert/cards_items/StockValues.h"
+#include "platform/SafeFiles.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "tests/convert/support/ImportRows.h"
@@ -66,7 +69,9 @@ class OpeningStockTest : public ::testing::Test {
   protected:
     // The rows the journals write for the items (App::makeFile writes the header).
     std::vector<Row> Journals(const std::vector<StockRow>& items) {
-        ImportFile file(kStockFileName, (folder / "KVStock.txt").string());
+        const std::filesystem::path path = folder / "KVStock.txt";
+        std::filesystem::remove(path);
+        ImportFile file(kStockFileName, path.string(), CreateNewFile(AT_FDCWD, path, 0600));
         OpeningStock stock("30/06/2011", file);
         for (const StockRow& item : items)
             stock.Add(log, {item.code, item.recordID, item.stockAccount, item.inventoried,
@@ -74,7 +79,7 @@ class OpeningStockTest : public ::testing::Test {
         stock.Finish();
         file.Close();
         account = stock.Account();
-        return test::Rows(test::ReadAll(folder / "KVStock.txt"));
+        return test::Rows(test::ReadAll(path));
     }
 
     // count items with 1 unit worth 1.00 each.

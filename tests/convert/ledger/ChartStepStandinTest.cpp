@@ -99,7 +99,7 @@ TEST_F(RefusedJournalTest, RefusedJournalIsLoggedAndTheStepStillSucceeds) {
         << app.LogTxt;
     KorvaneDocument document(DocumentPath());
     EXPECT_EQ(document.Query("SELECT COUNT(*) FROM journal_line").at(0).at(0), "0");
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVJnl.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVJnl.txt")));
 }
 
 } // namespace

@@ -165,8 +165,8 @@ TEST_F(ChartStepTest, JournalBooksEachPeriodOfPostableAccountsAndBalancesItOnPL)
                    JournalRow("Post_Activity", "31/07/2011", "11120", "25.00"),
                    JournalRow("Post_Activity", "31/07/2011", "PL", "-25"),
                });
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVChoat.txt")));
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVJnl.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVChoat.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVJnl.txt")));
 }
 
 TEST_F(ChartStepTest, RunIndexesAndControlAccountsForTheLaterSteps) {
@@ -412,8 +412,8 @@ TEST_F(ChartStepTest, FailedChartImportStopsTheRunAndLeavesBothFiles) {
         << app.LogTxt;
     EXPECT_FALSE(korvane->Imported("JnlXfer.impo"));
     EXPECT_EQ(app.GSTPaidAcct, "");
-    EXPECT_TRUE(std::filesystem::exists(FileBeside("KVChoat.txt")));
-    EXPECT_TRUE(std::filesystem::exists(FileBeside("KVJnl.txt")));
+    EXPECT_TRUE(std::filesystem::exists(InRunFolder("KVChoat.txt")));
+    EXPECT_TRUE(std::filesystem::exists(InRunFolder("KVJnl.txt")));
 }
 
 TEST_F(ChartStepTest, NoKorvaneFileStopsTheRunAndLeavesBothFilesComplete) {
@@ -422,8 +422,8 @@ TEST_F(ChartStepTest, NoKorvaneFileStopsTheRunAndLeavesBothFilesComplete) {
     korvane->makeFileError = 1007;
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
     EXPECT_TRUE(korvane->imports.empty());
-    EXPECT_EQ(Rows(ReadAll(FileBeside("KVChoat.txt"))).size(), 12u);
-    EXPECT_EQ(Rows(ReadAll(FileBeside("KVJnl.txt"))).size(), 18u);
+    EXPECT_EQ(Rows(ReadAll(InRunFolder("KVChoat.txt"))).size(), 12u);
+    EXPECT_EQ(Rows(ReadAll(InRunFolder("KVJnl.txt"))).size(), 18u);
     EXPECT_EQ(app.CurrPerEndDateStr, "31/07/2011");
     EXPECT_TRUE(app.LastValidDate.has_value());
 }
@@ -436,13 +436,13 @@ TEST_F(ChartStepTest, MissingChartTableStopsTheRunWithOneLineNamingIt) {
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
     ASSERT_EQ(LogLines().size(), 1u) << app.LogTxt;
     EXPECT_NE(LogLines()[0].find("chacc"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVChoat.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVChoat.txt")));
 }
 
 TEST_F(ChartStepTest, ChartFileThatCannotBeMadeStopsBeforeAnyIndexIsTouched) {
     Open(SmallCompany());
     ASSERT_TRUE(app.MakeTestFileForTaxCodes());
-    std::filesystem::create_directory(FileBeside("KVChoat.txt"));
+    std::filesystem::create_directory(InRunFolder("KVChoat.txt"));
     app.AccountIDX.Set("500", "19999");
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVChoat.txt"}));
@@ -452,7 +452,7 @@ TEST_F(ChartStepTest, ChartFileThatCannotBeMadeStopsBeforeAnyIndexIsTouched) {
 TEST_F(ChartStepTest, JournalFileThatCannotBeMadeEndsTheStepWithFalse) {
     Open(SmallCompany());
     ASSERT_TRUE(app.MakeTestFileForTaxCodes());
-    std::filesystem::create_directory(FileBeside("KVJnl.txt"));
+    std::filesystem::create_directory(InRunFolder("KVJnl.txt"));
     EXPECT_FALSE(app.ProcessChartofAccounts(status));
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVJnl.txt"}));
     EXPECT_EQ(korvane->madeFiles.size(), 1u); // only the tax-code step's
@@ -498,8 +498,8 @@ TEST_F(ChartStepTest, OpenKorvaneFileHoldingThisHistoryGetsNothingImported) {
         EXPECT_EQ(LogLines().back(), "This Korvane file already holds the balances of this MYOB "
                                      "file: nothing was imported");
         EXPECT_TRUE(korvane->imports.empty());
-        EXPECT_FALSE(std::filesystem::exists(FileBeside("KVChoat.txt")));
-        EXPECT_FALSE(std::filesystem::exists(FileBeside("KVJnl.txt")));
+        EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVChoat.txt")));
+        EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVJnl.txt")));
     }
 }
 

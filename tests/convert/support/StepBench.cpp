@@ -1,5 +1,6 @@
 #include "tests/convert/support/StepBench.h"
 
+#include "app/ImportFileFolder.h"
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
 #include "reader/MYOBFile.h"
@@ -30,6 +31,12 @@ void StepBench::Open(const Company& company, const Date& yearEnd) {
 
 bool StepBench::RunLedgerSteps() {
     return app.MakeTestFileForTaxCodes() && app.ProcessChartofAccounts(status);
+}
+
+std::filesystem::path StepBench::InRunFolder(const std::string& name) {
+    ImportFileFolder* runFolder = app.ImportFolder();
+    EXPECT_NE(runFolder, nullptr) << app.LogTxt;
+    return runFolder ? runFolder->Path() / name : FileBeside(name);
 }
 
 std::vector<std::string> StepBench::LogLines() const {

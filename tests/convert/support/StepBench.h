@@ -38,6 +38,8 @@ class StepBench : public ::testing::Test {
     // The lines of the run log.
     std::vector<std::string> LogLines() const;
     std::filesystem::path FileBeside(const std::string& name) const { return folder.Path() / name; }
+    // A file in the run's import folder (made beside the MYOB file on first use).
+    std::filesystem::path InRunFolder(const std::string& name);
 
     TempFolder folder;
     FakeServices services;

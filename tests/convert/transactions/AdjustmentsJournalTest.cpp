@@ -37,7 +37,7 @@ TEST_F(AdjustmentsJournalTest, NoTotalsMakeNoFileAndNoImport) {
     app.AdjustmentsOutput();
     EXPECT_TRUE(korvane->imports.empty());
     EXPECT_EQ(app.LogTxt, "");
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVAdj.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVAdj.txt")));
 }
 
 TEST_F(AdjustmentsJournalTest, EachKindIsBookedAgainstItsContraAccount) {
@@ -63,7 +63,7 @@ TEST_F(AdjustmentsJournalTest, EachKindIsBookedAgainstItsContraAccount) {
                    Line("31/03/2021", "GSTPAID", "-7.25", "Adj for Tax on AP"),
                });
     EXPECT_EQ(LogLines(), std::vector<std::string>{"Unknown transaction type in Adjustments: XX"});
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVAdj.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVAdj.txt")));
 }
 
 TEST_F(AdjustmentsJournalTest, TotalsOfHalfACentOrMoreAreBookedRoundedToCents) {
@@ -152,7 +152,7 @@ TEST_F(AdjustmentsJournalTest, RowsFollowTheDatesThenTheAccountThenTheKindInEver
 
 TEST_F(AdjustmentsJournalTest, FileThatCannotBeMadeEndsTheStepWithoutAnImport) {
     app.AdjustmentLog(Date(2021, 3, 9), "11100", 10, "CP");
-    std::filesystem::create_directory(FileBeside("KVAdj.txt"));
+    std::filesystem::create_directory(InRunFolder("KVAdj.txt"));
     app.AdjustmentsOutput();
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVAdj.txt"}));
     EXPECT_TRUE(korvane->imports.empty());

@@ -74,7 +74,7 @@ TEST_F(InvoiceStepStandinTest, EveryOutstandingInvoiceReachesTheDocument) {
          "Invoice Amt: -66.00USD@.74", "22100", "Green"},
     };
     EXPECT_EQ(DocumentInvoices(), expected);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVInvoices.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVInvoices.txt")));
     EXPECT_EQ(app.LogTxt, "Unknown Invoice Type (99) at record_ID 8\n"
                           "Invoice 00000110 (record_ID 10): the currency of its currency tag 4 is "
                           "not in the currency list: converted without a currency code\n");
@@ -148,7 +148,7 @@ TEST_F(RefusedInvoicesTest, RefusedImportLeavesNoOutstandingInvoiceTotals) {
     app.ProcessInvoices();
 
     EXPECT_TRUE(DocumentInvoices().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVInvoices.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVInvoices.txt")));
     EXPECT_NE(app.LogTxt.find("Import Error in KVInvoices, with map InvoiceXfer.impo"),
               std::string::npos)
         << app.LogTxt;

@@ -107,7 +107,7 @@ TEST_F(InvoiceStepTest, ImportFileHoldsOneRowPerOutstandingInvoice) {
                   "CI\tSUP000\t15/03/2024\tB-2001\tINV-889\t\t-100.04\tE\t-0.04\t\t22100\t\n"
                   "DI\tSUP000\t15/06/2011\t00019390\t\t\t11.00\tG\t1.00\t"
                   "Invoice Amt: 11.00?@1.50 Unknown currency\t11200\tGreen\n");
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVInvoices.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVInvoices.txt")));
     EXPECT_EQ(Totals(),
               (std::vector<std::string>{"30/06/2011@11200@DI=16.00", "30/06/2011@11210@DI=7.50"}));
     EXPECT_EQ(LogLines(), (std::vector<std::string>{
@@ -390,7 +390,7 @@ TEST_F(InvoiceStepTest, WithoutDocumentsTheHeaderAloneIsImportedAndTheIndexesAre
     app.InvIDX.Set("98", "CR\tOLD000\t01/01/2010\t2\t\tFrom MYOB");
     Convert({});
     ExpectRows(InvoiceRows(), {Split(kHeader, "\t")});
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVInvoices.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVInvoices.txt")));
     EXPECT_TRUE(app.OrdersIDX.Empty());
     EXPECT_TRUE(app.InvIDX.Empty());
     EXPECT_FALSE(app.AdjDatesIDX);
@@ -477,7 +477,8 @@ TEST_F(InvoiceStepTest, AnInvoiceWhoseCurrencyHasNoCodeIsLoggedForWhatIsMissing)
 }
 
 TEST_F(InvoiceStepTest, ImportFileThatCannotBeMadeEndsTheStep) {
-    std::filesystem::create_directory(FileBeside("KVInvoices.txt"));
+    Open(InvoiceCompany()); // the run's folder lies beside the MYOB file
+    std::filesystem::create_directory(InRunFolder("KVInvoices.txt"));
     Convert(
         {{.id = 1, .number = "1", .card = 1, .originalAmount = 100, .taxes = 15, .totalDue = 115},
          {.id = 2, .number = "2", .card = 1, .status = 1}});

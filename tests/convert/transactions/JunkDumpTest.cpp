@@ -21,9 +21,9 @@ TEST_F(JunkDumpTest, OneLinePerYearAndPeriodWithTheDateReadLast) {
                          InPeriod(3, 2011, 1, 7, 20), InPeriod(4, 0, 7, 1, 2)};
     Open(company);
     app.Junk();
-    EXPECT_EQ(ReadAll(FileBeside("junk.txt")), "201101\t20/07/2010\n"
-                                               "201112\t30/06/2010\n"
-                                               "0007\t02/01/2010\n");
+    EXPECT_EQ(ReadAll(InRunFolder("junk.txt")), "201101\t20/07/2010\n"
+                                                "201112\t30/06/2010\n"
+                                                "0007\t02/01/2010\n");
     EXPECT_TRUE(korvane->imports.empty());
     EXPECT_EQ(app.LogTxt, "");
 }
@@ -31,7 +31,7 @@ TEST_F(JunkDumpTest, OneLinePerYearAndPeriodWithTheDateReadLast) {
 TEST_F(JunkDumpTest, NoTransactionsGiveAnEmptyFile) {
     Open(Company{});
     app.Junk();
-    EXPECT_EQ(ReadAll(FileBeside("junk.txt")), "");
+    EXPECT_EQ(ReadAll(InRunFolder("junk.txt")), "");
 }
 
 TEST_F(JunkDumpTest, NoCashTransactionTableGivesOneLineAndNoFile) {
@@ -41,7 +41,7 @@ TEST_F(JunkDumpTest, NoCashTransactionTableGivesOneLineAndNoFile) {
     app.Junk();
     EXPECT_EQ(LogLines(),
               std::vector<std::string>{"The MYOB file has no ctran table: no junk.txt is written"});
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("junk.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("junk.txt")));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(OldInvoicesTest, LinesOfClosedInvoicesFollowTheirLeadingCells) {
                   "-6.00\tWIDGET\tBANK1\t3.00\t.00\t\t-6.00\t3.00\n" + cp +
                   "-1.00\tMISC\tBANK1\t20.00\t.00\t\t-1.00\t20.00\n" + cr +
                   "2.00\tWIDGET\tBANK1\t1.00\t.00\t\t2.00\t1.00\n");
-    EXPECT_TRUE(std::filesystem::exists(FileBeside("KVInvoices.txt")));
+    EXPECT_TRUE(std::filesystem::exists(InRunFolder("KVInvoices.txt")));
     EXPECT_EQ(LogLines(),
               (std::vector<std::string>{
                   "Ignored line of closed invoice 90 (record_ID 10): its item (record_ID 9) has no "
@@ -96,7 +96,7 @@ TEST_F(OldInvoicesTest, WithoutClosedInvoicesNothingIsDone) {
     Open(Company{});
     app.ProcessOldInvoices();
     EXPECT_TRUE(korvane->imports.empty());
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVInvoices.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVInvoices.txt")));
     EXPECT_EQ(app.LogTxt, "");
 }
 

@@ -135,7 +135,7 @@ TEST_F(OrderStepStandinTest, EveryLineKorvaneCanBookReachesTheDocument) {
                               "Ignored unknown item record 77 in PO/SO " + kSalesOrderCells + "\t",
                           }));
     EXPECT_EQ(MiscProducts(), (Rows{{"Misc", "55100", "44100"}}));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVOrders.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVOrders.txt")));
 }
 
 TEST_F(OrderStepStandinTest, EachItemLineAsksKorvaneForItsAccountAndAccountLinesAskNothing) {
@@ -195,7 +195,7 @@ TEST_F(RefusedOrdersTest, RefusedImportIsLoggedAndTheFileDeletedAllTheSame) {
               std::string::npos)
         << app.LogTxt;
     EXPECT_EQ(KorvaneDocument(DocumentPath()).Count("order_line"), 0);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVOrders.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVOrders.txt")));
 }
 
 // The sample company after the run's steps before the order step.

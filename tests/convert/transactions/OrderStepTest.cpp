@@ -214,7 +214,7 @@ TEST_F(OrderStepTest, ImportFileRowsByteForByteWithTheMiscProductFirst) {
               "QU\tCUS001\t17/03/2011\t00000103\tQ-5\tFrom MYOB\t2.50\tSERVICE\t44100\t80.00\t"
               "5.00\t\t2.50\t80.00\n");
     EXPECT_EQ(app.LogTxt, "");
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVOrders.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVOrders.txt")));
 }
 
 TEST_F(OrderStepTest, DescriptionOfAMissingTextRecordIsEmptyNotThePreviousOne) {
@@ -259,7 +259,7 @@ TEST_F(OrderStepTest, WithoutTheLineTableNothingIsImported) {
     RunOrders(company);
 
     EXPECT_TRUE(korvane->imports.empty());
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVOrders.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVOrders.txt")));
     EXPECT_EQ(LogLines(), (std::vector<std::string>{
                               "The MYOB file has no iline table: no quote or order line is "
                               "converted"}));
@@ -277,7 +277,7 @@ TEST_F(OrderStepTest, WithoutQuotesOrOrdersNoTableIsReadAndNothingHappens) {
     app.ProcessOrders();
     EXPECT_TRUE(korvane->imports.empty());
     EXPECT_TRUE(korvane->productLookups.empty());
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVOrders.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVOrders.txt")));
     EXPECT_EQ(app.LogTxt, "");
 }
 
@@ -288,13 +288,15 @@ TEST_F(OrderStepTest, DocumentsWithoutLinesStillImportTheHeaderAlone) {
     EXPECT_EQ(korvane->imports[0].data,
               "Type\tName\tDate\tOurref\tTheirRef\tDescription\tQty\tProdCode\tAcct\tPrice\tDisc\t"
               "LineDesc\n");
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVOrders.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVOrders.txt")));
     EXPECT_EQ(app.LogTxt, "");
 }
 
 TEST_F(OrderStepTest, ImportFileThatCannotBeMadeEndsTheStep) {
-    std::filesystem::create_directory(FileBeside("KVOrders.txt"));
-    RunOrders(OrderCompany({{.parent = kSalesOrder, .account = kSales, .amount = 1}}));
+    const Company company = OrderCompany({{.parent = kSalesOrder, .account = kSales, .amount = 1}});
+    Open(company); // the run's folder lies beside the MYOB file
+    std::filesystem::create_directory(InRunFolder("KVOrders.txt"));
+    RunOrders(company);
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVOrders.txt"}));
     EXPECT_TRUE(korvane->imports.empty());
     EXPECT_EQ(app.LogTxt, "");

@@ -110,8 +110,8 @@ TEST_F(UnpresentedStandinTest, EveryBankItemArrivesAndTheAdjustmentsRestoreEvery
                   {"2011-10-31", "22400", "12995", "Adj for Unpresented Items"},
                   {"2024-03-31", "11110", "6000", "Adj for Unpresented Items"},
               }));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVUnpresented.txt"));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVAdj.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVUnpresented.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVAdj.txt")));
 }
 
 TEST_F(UnpresentedStandinTest, CutOffLeavesTheOlderItemsOutOfTheDocumentAndTheAdjustments) {
@@ -145,7 +145,7 @@ TEST_F(RefusedBankItemsTest, RefusedBankItemsLeaveNoAdjustment) {
                     "'Adj on Outstanding Transactions'"),
               (Table{{"0"}}));
     EXPECT_EQ(Balances(), balancesBefore);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "KVUnpresented.txt"));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVUnpresented.txt")));
 }
 
 } // namespace

@@ -126,7 +126,7 @@ TEST_F(UnpresentedStepTest, UnreconciledItemsBecomeRowsWithTheirAccountAmountAnd
             {"CP", "06/04/2011", "11120", ".50", "000104", "", "", "E", ""},
             {"CP", "15/03/2024", "11120", "20.00", "000105", "", "", "E", ""},
         });
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVUnpresented.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVUnpresented.txt")));
 
     // The amounts as numbers, a deposit taken off, under the month end of the date written.
     ASSERT_TRUE(app.AdjDatesIDX);
@@ -325,7 +325,7 @@ TEST_F(UnpresentedStepTest, NoUnreconciledItemStillImportsTheHeader) {
     Convert(company);
     ExpectRows(ImportedRows(), {kHeader});
     EXPECT_FALSE(app.AdjDatesIDX);
-    EXPECT_FALSE(std::filesystem::exists(FileBeside("KVUnpresented.txt")));
+    EXPECT_FALSE(std::filesystem::exists(InRunFolder("KVUnpresented.txt")));
 }
 
 TEST_F(UnpresentedStepTest, FileThatCannotBeMadeEndsTheStepWithoutAnImport) {
@@ -333,7 +333,7 @@ TEST_F(UnpresentedStepTest, FileThatCannotBeMadeEndsTheStepWithoutAnImport) {
     company.bankItems = {Payment(1, "kept", 2011, 3, 1)};
     Open(company);
     ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;
-    std::filesystem::create_directory(FileBeside("KVUnpresented.txt"));
+    std::filesystem::create_directory(InRunFolder("KVUnpresented.txt"));
     app.ProcessUnpresented();
     EXPECT_EQ(services.messages,
               (std::vector<std::string>{"Could not create file: KVUnpresented.txt"}));

@@ -1,0 +1,161 @@
+#include "app/ImportFileFolder.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+// The folder of the run going on, the one a stop removes. The lock keeps a
+// stop from removing it while the run makes or removes a file there.
+std::mutex& FolderLock() {
+    static std::mutex lock;
+    return lock;
+}
+ImportFileFolder* runFolder = nullptr;
+
+std::string RandomSuffix() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(8, ' ');
+    for (char& c : suffix)
+        c = kLetters[pick(random)];
+    return suffix;
+}
+
+// A name taken by someone else is passed over; a few tries are plenty.
+constexpr int kNameTries = 16;
+
+// The stop signals this program was not told to ignore (as nohup does with
+// SIGHUP): those keep being ignored.
+sigset_t StopSignals() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction now {};
+        if (sigaction(stop, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
+            sigaddset(&stops, stop);
+    }
+    return stops;
+}
+
+[[noreturn]] void EndBy(int stop) {
+    std::signal(stop, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, stop);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    std::raise(stop);
+    _exit(128 + stop);
+}
+
+} // namespace
+
+std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::path& in,
+                                                         std::string& refusal) {
+    FolderToWrite parent = OpenChosenFolderToWrite(in);
+    if (!parent.refusal.empty()) {
+        refusal = parent.refusal;
+        return nullptr;
+    }
+    std::lock_guard lock(FolderLock());
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        const std::string name = "KVImport-" + RandomSuffix();
+        if (::mkdirat(parent.folder.Get(), name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        Descriptor folder(::openat(parent.folder.Get(), name.c_str(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Exactly 0700, whatever the umask.
+        if (!folder.IsOpen() || ::fchmod(folder.Get(), 0700) != 0) {
+            ::unlinkat(parent.folder.Get(), name.c_str(), AT_REMOVEDIR);
+            break;
+        }
+        std::unique_ptr<ImportFileFolder> made(
+            new ImportFileFolder(std::move(parent.folder), std::move(folder), name, in / name));
+        runFolder = made.get();
+        return made;
+    }
+    refusal = "no folder for the import files can be made in " + in.string();
+    return nullptr;
+}
+
+ImportFileFolder::ImportFileFolder(Descriptor parent, Descriptor folder, std::string name,
+                                   std::filesystem::path path)
+    : parent_(std::move(parent)), folder_(std::move(folder)), name_(std::move(name)),
+      path_(std::move(path)) {}
+
+ImportFileFolder::~ImportFileFolder() {
+    Release();
+}
+
+Descriptor ImportFileFolder::CreateFile(const std::string& name) {
+    std::lock_guard lock(FolderLock());
+    Descriptor file = CreateNewFile(folder_.Get(), name, 0600);
+    if (file.IsOpen())
+        files_.insert(name);
+    return file;
+}
+
+void ImportFileFolder::RemoveFile(const std::string& name) {
+    std::lock_guard lock(FolderLock());
+    if (files_.erase(name))
+        ::unlinkat(folder_.Get(), name.c_str(), 0);
+}
+
+bool ImportFileFolder::HoldsFiles() const {
+    std::lock_guard lock(FolderLock());
+    return !files_.empty();
+}
+
+void ImportFileFolder::Remove() {
+    std::lock_guard lock(FolderLock());
+    RemoveUnlocked();
+    if (runFolder == this)
+        runFolder = nullptr;
+}
+
+void ImportFileFolder::RemoveUnlocked() {
+    for (const std::string& name : files_)
+        ::unlinkat(folder_.Get(), name.c_str(), 0);
+    files_.clear();
+    ::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR);
+}
+
+void ImportFileFolder::Keep() {
+    Release();
+}
+
+void ImportFileFolder::Release() {
+    std::lock_guard lock(FolderLock());
+    if (runFolder == this)
+        runFolder = nullptr;
+}
+
+void RemoveImportFilesWhenStopped() {
+    const sigset_t stops = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread([stops] {
+        int stop = 0;
+        while (sigwait(&stops, &stop) != 0) {
+        }
+        // Held to the end: the run makes no new file while the folder goes.
+        FolderLock().lock();
+        if (runFolder)
+            runFolder->RemoveUnlocked();
+        EndBy(stop);
+    }).detach();
+}
+
+} // namespace kv

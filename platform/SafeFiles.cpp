@@ -1,0 +1,166 @@
+#include "platform/SafeFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+bool OwnedByUserOrRoot(const struct stat& info) {
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+// The folder name in parent, opened without following a link there, and held
+// to the rule every folder written into keeps; shown names it to the user.
+FolderToWrite OpenFolderAt(int parent, const char* name, const std::string& shown) {
+    Descriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!folder.IsOpen()) {
+        if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return {{}, shown + " cannot be opened"};
+        return {{},
+                S_ISLNK(info.st_mode) ? shown + " is not a folder (a link is not followed)"
+                                      : shown + " is not a folder"};
+    }
+    if (::fstat(folder.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {{}, shown + " is not a folder"};
+    if (!OwnedByUserOrRoot(info))
+        return {{}, "the folder " + shown + " belongs to another user"};
+    return {std::move(folder), {}};
+}
+
+// Gives temporary the name where nothing is, and nothing may have come
+// meanwhile either; by a second link where the file system cannot rename so.
+bool NameWhereNothingIs(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL || ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0)
+        return false;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return true;
+}
+
+// Gives the written temporary file the name, under the rule above.
+std::string MoveIntoPlace(int folder, const std::string& temporary, const std::string& name) {
+    struct stat there {};
+    if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return NameWhereNothingIs(folder, temporary, name) ? ""
+                                                           : name + " could not be given its name";
+    if (S_ISLNK(there.st_mode))
+        return name + " is a link there, which is not replaced";
+    if (!S_ISREG(there.st_mode) || there.st_uid != ::geteuid())
+        return name + " there is not a file of yours, which is not replaced";
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0)
+        return {};
+    return name + " could not be replaced";
+}
+
+} // namespace
+
+Descriptor::~Descriptor() {
+    Close();
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool Descriptor::Close() {
+    if (fd_ < 0)
+        return true;
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+}
+
+FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
+    return OpenFolderAt(AT_FDCWD, path.c_str(), path.string());
+}
+
+FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error)
+        return {{}, path.string() + " cannot be opened"};
+    return OpenFolderToWrite(real);
+}
+
+FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade) {
+    // Made only where nothing is: an existing name is opened and checked.
+    ::mkdirat(parent, name.c_str(), modeWhenMade);
+    return OpenFolderAt(parent, name.c_str(), name);
+}
+
+Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode) {
+    return Descriptor(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryName,
+                             mode_t mode, const std::function<void(std::ostream&)>& write) {
+    Descriptor made = CreateNewFile(folder, temporaryName, mode);
+    if (!made.IsOpen())
+        return name + " cannot be made there";
+    DescriptorOutBuf buffer(std::move(made), 1 << 16);
+    std::ostream out(&buffer);
+    write(out);
+    out.flush();
+    const bool written = buffer.Close() && out.good();
+    const std::string refusal =
+        written ? MoveIntoPlace(folder, temporaryName, name) : name + " could not be written";
+    if (!refusal.empty())
+        ::unlinkat(folder, temporaryName.c_str(), 0);
+    return refusal;
+}
+
+DescriptorOutBuf::DescriptorOutBuf(Descriptor file, std::size_t bufferSize)
+    : file_(std::move(file)), buffer_(std::make_unique<char[]>(bufferSize)), size_(bufferSize) {
+    setp(buffer_.get(), buffer_.get() + size_);
+}
+
+bool DescriptorOutBuf::Flush() {
+    const char* from = pbase();
+    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+    while (left > 0 && !failed_) {
+        const ssize_t wrote = ::write(file_.Get(), from, left);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            failed_ = true;
+            break;
+        }
+        from += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    setp(buffer_.get(), buffer_.get() + size_);
+    return !failed_;
+}
+
+DescriptorOutBuf::int_type DescriptorOutBuf::overflow(int_type c) {
+    if (!file_.IsOpen() || !Flush())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+        sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+int DescriptorOutBuf::sync() {
+    return file_.IsOpen() && Flush() ? 0 : -1;
+}
+
+bool DescriptorOutBuf::Close() {
+    if (!file_.IsOpen())
+        return !failed_;
+    const bool flushed = Flush();
+    return file_.Close() && flushed;
+}
+
+} // namespace kv

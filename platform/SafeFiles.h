@@ -1,0 +1,87 @@
+#pragma once
+// Files the program writes among a user's own: never through a link, never
+// over a file that is not the user's, never into a folder that someone else
+// owns. Everything works on opened folders, so a name swapped for a link after
+// the check is not followed either.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+
+namespace kv {
+
+// An open descriptor, closed when it goes.
+class Descriptor {
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    // Closes now; false when closing reported an error (a write that never
+    // reached the disk).
+    bool Close();
+
+  private:
+    int fd_ = -1;
+};
+
+// A folder opened to make files in, or the reason it may not be used.
+struct FolderToWrite {
+    Descriptor folder;
+    std::string refusal; // empty when opened
+};
+
+// The folder at path: a folder (not a link to one) owned by the user or root.
+FolderToWrite OpenFolderToWrite(const std::filesystem::path& path);
+// A folder the user chose (the MYOB file's), reached the way the user reached
+// it, links in its path and all, then held to the same rule.
+FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path);
+// The folder name inside parent under the same rule, made with mode when
+// nothing is there.
+FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade);
+
+// Makes name in folder as a new file with mode: nothing when anything, a link
+// too, is already there (errno tells what).
+Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode);
+
+// Writes the file name in folder: write fills it under temporaryName, made
+// new, and only a whole file takes the name, replacing nothing but a regular
+// file of the user's. Answers the reason when it was not written (empty when
+// it was); the temporary file never stays.
+std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryName,
+                             mode_t mode, const std::function<void(std::ostream&)>& write);
+
+// A stream buffer that writes to a descriptor it owns, in large pieces.
+class DescriptorOutBuf : public std::streambuf {
+  public:
+    DescriptorOutBuf(Descriptor file, std::size_t bufferSize);
+    bool IsOpen() const { return file_.IsOpen(); }
+    // Writes what is buffered and closes; false when any write failed.
+    bool Close();
+
+  protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+  private:
+    bool Flush();
+
+    Descriptor file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_;
+    bool failed_ = false;
+};
+
+} // namespace kv

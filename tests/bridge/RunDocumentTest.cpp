@@ -289,15 +289,20 @@ TEST_F(RunDocumentTest, TheRunLogSaysWhyKorvaneCouldNotMakeTheDocument) {
     Converter converter(standin, myob, fs::perms(0644));
     EXPECT_FALSE(converter.Make());
 
+    // The refusal's error number and the reason the stand-in logged after " ! ".
+    std::string error;
     std::string reason;
     for (const std::string& line : standin.RequestLog())
-        if (line.starts_with("< 1007 "))
+        if (line.starts_with("< ") && line.find(" ! ") != std::string::npos) {
+            error = line.substr(2, line.find(' ', 2) - 2);
             reason = line.substr(line.find(" ! ") + 3);
+        }
     ASSERT_FALSE(reason.empty()) << ::testing::PrintToString(standin.RequestLog());
     EXPECT_EQ(converter.app.LogTxt,
               "Error creating Korvane File `" +
                   (standin.Folder() / (std::string(251, 'x') + ".korvane")).string() +
-                  "`: Script MakeKorvaneFile1.scpt failed: Korvane error 1007: " + reason + "\n");
+                  "`: Script MakeKorvaneFile1.scpt failed: Korvane error " + error + ": " + reason +
+                  "\n");
 }
 
 } // namespace

@@ -22,8 +22,8 @@
 #include "PatternedText.h"
 #include "RawClient.h"
 #include "platform/EventFrame.h"
-#include "tests/support/TempFolder.h"
 #include "platform/ListeningSocket.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv::standin::test {
 namespace {

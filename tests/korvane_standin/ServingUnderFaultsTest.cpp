@@ -1102,19 +1102,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, ServingUnderFaults, ::testing::ValuesIn(kFaults
 INSTANTIATE_TEST_SUITE_P(DocumentFaults, ServingUnderFaults, ::testing::ValuesIn(kDocumentFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stand-in that waits for another program's lock, and keeps an idle
+// connection, as long as given.
+kv::test::StandinOptions WithLimits(std::chrono::milliseconds busyTimeout,
+                                    std::chrono::milliseconds idleLimit) {
+    kv::test::StandinOptions options;
+    options.busyTimeout = busyTimeout;
+    options.idleLimit = idleLimit;
+    return options;
+}
+
 // A stand-in kept on one request, by a document another program keeps locked,
 // for far longer than its idle limit.
 class ServingWhileBusy : public BooksTest {
   public:
-    ServingWhileBusy() : BooksTest(Options()) {}
-
-  private:
-    static kv::test::StandinOptions Options() {
-        kv::test::StandinOptions options;
-        options.busyTimeout = 1500ms;
-        options.idleLimit = 200ms;
-        return options;
-    }
+    ServingWhileBusy() : BooksTest(WithLimits(1500ms, 200ms)) {}
 };
 
 TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) {
@@ -1156,7 +1158,8 @@ TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) 
 
 class StandinLife : public BooksTest {
   public:
-    StandinLife() : BooksTest(Options()) {}
+    // A request waits for another program's lock far longer than any stop may take.
+    StandinLife() : BooksTest(WithLimits(60s, 60s)) {}
 
     kv::test::StandinProcess& Process() { return *standin_; }
     std::filesystem::path SocketPath() const { return standin_->SocketPath(); }
@@ -1186,16 +1189,6 @@ class StandinLife : public BooksTest {
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SocketPath())))
             << "its socket was left behind";
         EXPECT_EQ(Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-    }
-
-  private:
-    static kv::test::StandinOptions Options() {
-        kv::test::StandinOptions options;
-        // A request waits for another program's lock far longer than any
-        // stop may take.
-        options.busyTimeout = 60s;
-        options.idleLimit = 60s;
-        return options;
     }
 };
 

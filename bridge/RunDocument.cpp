@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/RunStop.h"
 #include "bridge/KorvaneApplication.h"
+#include "platform/Descriptor.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -52,19 +52,18 @@ std::optional<std::string> NarrowToMYOBFile(const std::filesystem::path& documen
                                             const std::filesystem::path& myobFile) {
     // Korvane, working as the owner, keeps reading and writing its document.
     const mode_t allowed = PermissionsOf(myobFile) | S_IRUSR | S_IWUSR;
-    const int descriptor = ::open(document.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const Descriptor file(::open(document.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
         return errno == ENOENT ? std::nullopt : std::optional(OpenFileProblem(errno));
     std::optional<std::string> problem;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
+    if (::fstat(file.Get(), &status) != 0)
         problem = std::strerror(errno);
     else if (!S_ISREG(status.st_mode))
         problem = "it is not a file";
     else if ((status.st_mode & 07777 & ~allowed) != 0 &&
-             ::fchmod(descriptor, status.st_mode & allowed) != 0)
+             ::fchmod(file.Get(), status.st_mode & allowed) != 0)
         problem = std::strerror(errno);
-    ::close(descriptor);
     return problem;
 }
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/Descriptor.h"
+
 namespace kv::standin {
 namespace {
 
@@ -33,18 +35,6 @@ mode_t Umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-// Writes every byte at the descriptor's offset: 0, or why a write failed.
-int WriteAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written >= 0)
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        else if (errno != EINTR)
-            return errno;
-    }
-    return 0;
 }
 
 // Closes the descriptor; throws naming path when error, or the close, says the

@@ -62,25 +62,6 @@ std::string MoveIntoPlace(int folder, const std::string& temporary, const std::s
 
 } // namespace
 
-Descriptor::~Descriptor() {
-    Close();
-}
-
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-bool Descriptor::Close() {
-    if (fd_ < 0)
-        return true;
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-}
-
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
     return OpenFolderAt(AT_FDCWD, path.c_str(), path.string());
 }
@@ -127,19 +108,8 @@ DescriptorOutBuf::DescriptorOutBuf(Descriptor file, std::size_t bufferSize)
 }
 
 bool DescriptorOutBuf::Flush() {
-    const char* from = pbase();
-    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
-    while (left > 0 && !failed_) {
-        const ssize_t wrote = ::write(file_.Get(), from, left);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            failed_ = true;
-            break;
-        }
-        from += wrote;
-        left -= static_cast<std::size_t>(wrote);
-    }
+    if (!failed_)
+        failed_ = WriteAll(file_.Get(), {pbase(), static_cast<std::size_t>(pptr() - pbase())}) != 0;
     setp(buffer_.get(), buffer_.get() + size_);
     return !failed_;
 }

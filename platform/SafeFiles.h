@@ -12,30 +12,10 @@
 #include <streambuf>
 #include <string>
 #include <sys/types.h>
-#include <utility>
+
+#include "platform/Descriptor.h"
 
 namespace kv {
-
-// An open descriptor, closed when it goes.
-class Descriptor {
-  public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor();
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept;
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
-    // Closes now; false when closing reported an error (a write that never
-    // reached the disk).
-    bool Close();
-
-  private:
-    int fd_ = -1;
-};
 
 // A folder opened to make files in, or the reason it may not be used.
 struct FolderToWrite {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/SafeFiles.h"
+#include "platform/Descriptor.h"
 
 namespace kv {
 

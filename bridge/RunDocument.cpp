@@ -44,8 +44,7 @@ void RefuseToReplace(const std::filesystem::path& path, const std::optional<RunD
                       "nothing it did not make, so it stopped and left it as it is. Move or "
                       "rename it, or " +
                       kUseOpenFile + " to convert into the document open in Korvane.",
-                  "Stopped: " + path.filename().string() +
-                      " already exists; move or rename it, or " + kUseOpenFile);
+                  "Stopped: the Korvane file already exists");
 }
 
 std::optional<std::string> NarrowToMYOBFile(const std::filesystem::path& document,

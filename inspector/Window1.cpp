@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <exception>
 #include <filesystem>
 
 #include "app/App.h"
 #include "inspector/InspectorWindow.h"
+#include "inspector/RecordIdValidator.h"
 #include "inspector/ePtrDrillDown.h"
 #include "inspector/view/TableExport.h"
 #include "platform/Text.h"
@@ -82,7 +82,8 @@ void Window1::CreateControls(AnchoredPanel& panel) {
     inspector::PlaceTopLeft(panel, *TableMenu, "TableMenu", inspector::SystemFont(0),
                             QRect(32, 13, 102, 20));
 
-    btnNext = MakeButton(panel, "btnNext", ">", QRect(459, 11, 60, 22));
+    // Right of the record ID field, which is wide enough for the highest record ID.
+    btnNext = MakeButton(panel, "btnNext", ">", QRect(469, 11, 60, 22));
     MakePointerButton(panel, "sNxtIdx", "", QRect(101, 189, 100, 20));
     MakePointerButton(panel, "sCurrIDX", "", QRect(101, 214, 100, 20));
     MakeLabel(panel, "sCurrIDX1", "CurrIDX:", Qt::AlignRight, true, QRect(32, 213, 57, 20));
@@ -92,10 +93,10 @@ void Window1::CreateControls(AnchoredPanel& panel) {
     bExport = MakeButton(panel, "bExport", "Export", QRect(32, 340, 140, 32));
 
     eRecID = new QLineEdit;
-    // Up to six digits, as the record ID field accepts.
-    eRecID->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), eRecID));
+    eRecID->setValidator(new inspector::RecordIdValidator(eRecID));
+    // Wide enough to show the highest record ID whole.
     inspector::PlaceTopLeft(panel, *eRecID, "eRecID", inspector::SystemFont(0),
-                            QRect(374, 11, 80, 22));
+                            QRect(374, 11, 90, 22));
 
     MakeLabel(panel, "sNxtIdx11", "Record_ID", Qt::AlignRight, false, QRect(305, 11, 57, 20));
     btnNext1 = MakeButton(panel, "btnNext1", "<<", QRect(243, 11, 60, 22));

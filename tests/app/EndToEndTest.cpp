@@ -337,9 +337,7 @@ TEST_F(EndToEndTest, ASecondConversionOfTheSameFileStopsAndLeavesTheDocumentAsIt
     window.mMonth()->setCurrentText("May");
     window.mMonth()->setCurrentText("Jun");
     QTest::mouseClick(window.bProcess(), Qt::LeftButton);
-    EXPECT_EQ(window.sStatus()->text().toStdString(),
-              "Stopped: Sample Company.korvane already exists; move or rename it, or tick \"Use "
-              "currently open Korvane file\"");
+    EXPECT_EQ(window.sStatus()->text().toStdString(), "Stopped: the Korvane file already exists");
     EXPECT_EQ(app.LogTxt, "`" + Document().string() +
                               "` already exists: the run makes its Korvane file there and "
                               "replaces nothing it did not make, so it stopped and left it as it "

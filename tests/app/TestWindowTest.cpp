@@ -10,10 +10,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 #include "app/App.h"
+#include "app/RunStop.h"
 #include "app/ui/TestWindow.h"
 #include "bridge/KorvaneApplication.h"
+#include "bridge/RunDocument.h"
 #include "platform/DateText.h"
 #include "tests/app/CompanyFile.h"
 #include "tests/support/FakeKorvane.h"
@@ -101,7 +106,7 @@ TEST_F(TestWindowTest, ControlsSitWhereTheLayoutPutsThem) {
         {"bProcess", {350, 238, 166, 27}},      {"sFileName", {22, 16, 418, 18}},
         {"mYear", {173, 67, 90, 26}},           {"sFileName1", {25, 76, 142, 15}},
         {"mMonth", {404, 67, 90, 26}},          {"sFileName11", {276, 76, 122, 15}},
-        {"sStatus", {148, 160, 229, 20}},       {"sVersion", {472, 7, 48, 12}},
+        {"sStatus", {148, 160, 229, 42}},       {"sVersion", {472, 7, 48, 12}},
         {"bQuit", {22, 238, 166, 27}},          {"eLog", {51, 202, 428, 20}},
         {"sFileName12", {23, 42, 495, 23}},     {"CUseOpen", {179, 105, 268, 20}},
         {"CIgnoreUnpres", {179, 127, 216, 20}}, {"eUnpresDate", {404, 126, 90, 22}},
@@ -271,6 +276,79 @@ TEST_F(TestWindowTest, AStepThatFailsShowsItsErrorInTheLogAndTheProgramGoesOn) {
     EXPECT_TRUE(window->eLog()->isVisible());
     EXPECT_EQ(window->eLog()->toPlainText().toStdString(),
               "Error Log\nRun stopped in ProcessCardFile: no table \"cards\" in the MYOB file\n");
+}
+
+// Whether a label shows its whole text: laid out as the label lays it out, the
+// text keeps within the label's own room.
+bool ShowsWholeText(const QLabel& label) {
+    const int flags = int(label.alignment()) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect room = label.contentsRect();
+    return room.contains(label.fontMetrics().boundingRect(room, flags, label.text()));
+}
+
+TEST_F(TestWindowTest, TheStatusShowsEachStepsTextWhole) {
+    for (RunStep& step : app.runSteps)
+        step.call = [this, recorded = step.call](App& a, StatusLabel& status) {
+            EXPECT_TRUE(ShowsWholeText(*window->sStatus()))
+                << window->sStatus()->text().toStdString();
+            return recorded(a, status);
+        };
+    ChooseMonth("Jun");
+    Press();
+    EXPECT_EQ(stepsRun.size(), 8u);
+    EXPECT_EQ(window->sStatus()->text(), "Finished");
+    EXPECT_TRUE(ShowsWholeText(*window->sStatus()));
+    // The chart step's own second text.
+    window->sStatus()->setText(QStringLiteral("Processing: Historic Balances"));
+    EXPECT_TRUE(ShowsWholeText(*window->sStatus()));
+}
+
+// Each reason that stops a run, raised where the run meets it: the status says
+// so whole, and the run log below it has the whole reason.
+TEST_F(TestWindowTest, AStoppedRunShowsItsWholeStatusAndTheReasonInTheLog) {
+    const std::filesystem::path earlier = folder / "Clearwater Ltd.korvane";
+    std::ofstream(earlier) << "converted before";
+    korvane->AnswerExpressions({{"PlatformDocumentPath", "/home/user/Other Books.korvane"}});
+    struct Stop {
+        const char* what;
+        std::function<void(App&)> raise;
+    };
+    const Stop stops[] = {
+        {"a file where the run makes its document",
+         [&](App&) { RefuseToReplace(earlier, std::nullopt); }},
+        {"another document opened in Korvane",
+         [](App& a) {
+             ExpectOpenDocument(*a.kv, RunDocument{"/home/user/Clearwater Ltd.korvane", {}},
+                                "before importing KVCards");
+         }},
+        {"no open document to convert into",
+         [this](App& a) {
+             korvane->AnswerExpressions({});
+             a.UseOpenKVFile = true;
+             a.MakeKVFile(Date{}, "");
+         }},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.what);
+        std::optional<RunStop> expected;
+        try {
+            stop.raise(app);
+        } catch (const RunStop& raised) {
+            expected = raised;
+        }
+        ASSERT_TRUE(expected);
+        app.runSteps[1].call = [&stop](App& a, StatusLabel&) {
+            stop.raise(a);
+            return true;
+        };
+        ChooseMonth("--");
+        ChooseMonth("Jun");
+        Press();
+        EXPECT_EQ(window->sStatus()->text().toStdString(), expected->StatusText());
+        EXPECT_TRUE(ShowsWholeText(*window->sStatus()));
+        EXPECT_EQ(window->eLog()->toPlainText().toStdString(),
+                  "Error Log\n" + std::string(expected->what()) + "\n");
+    }
 }
 
 TEST_F(TestWindowTest, UsingTheOpenKorvaneFileNeedsAnOpenFile) {

@@ -177,8 +177,7 @@ TEST_F(RunDocumentTest, SomethingAtTheNewDocumentsPathStaysAsItIsAndStopsTheRun)
                       "nothing it did not make, so it stopped and left it as it is. Move or "
                       "rename it, or tick \"Use currently open Korvane file\" to convert into "
                       "the document open in Korvane.\n");
-        EXPECT_EQ(converter.label.text, "Stopped: Books.korvane already exists; move or rename "
-                                        "it, or tick \"Use currently open Korvane file\"");
+        EXPECT_EQ(converter.label.text, "Stopped: the Korvane file already exists");
         EXPECT_EQ(standin.CountRequests("aevt/crel", mark), 0u);
         EXPECT_EQ(StateOf(document), before);
         EXPECT_FALSE(fs::exists(document.parent_path() / "nowhere.korvane"));

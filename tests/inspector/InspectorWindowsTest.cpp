@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -183,7 +185,7 @@ TEST_F(InspectorWindows, EveryBrowserControlSitsWhereTheLayoutPutsIt) {
     const std::vector<LaidOut> controls = {
         {"FieldList", QRect(218, 53, 326, 471), nullptr, 0, false, {}},
         {"TableMenu", QRect(32, 13, 102, 20), nullptr, 0, false, {}},
-        {"btnNext", QRect(459, 11, 60, 22), ">", 0, false, {}},
+        {"btnNext", QRect(469, 11, 60, 22), ">", 0, false, {}},
         {"sNxtIdx", QRect(101, 189, 100, 20), "", 10, false, {}},
         {"sCurrIDX", QRect(101, 214, 100, 20), "", 10, false, {}},
         {"sCurrIDX1", QRect(32, 213, 57, 20), "CurrIDX:", 10, true, right},
@@ -191,7 +193,7 @@ TEST_F(InspectorWindows, EveryBrowserControlSitsWhereTheLayoutPutsIt) {
         {"sCurrRecPtr", QRect(101, 239, 100, 20), "", 10, false, {}},
         {"sCurrIDX11", QRect(20, 239, 69, 20), "CurrRecPtr:", 10, true, right},
         {"bExport", QRect(32, 340, 140, 32), "Export", 0, false, {}},
-        {"eRecID", QRect(374, 11, 80, 22), "", 0, false, {}},
+        {"eRecID", QRect(374, 11, 90, 22), "", 0, false, {}},
         {"sNxtIdx11", QRect(305, 11, 57, 20), "Record_ID", 10, false, right},
         {"btnNext1", QRect(243, 11, 60, 22), "<<", 0, false, {}},
         {"sRecCnt", QRect(32, 35, 174, 21), "0 Records", 10, false, left},
@@ -235,7 +237,7 @@ TEST_F(InspectorWindows, EveryBrowserControlSitsWhereTheLayoutPutsIt) {
     browser.resize(browser.size() + QSize(100, 50));
     QApplication::processEvents();
     EXPECT_EQ(fields->geometry(), QRect(218, 53, 426, 521));
-    EXPECT_EQ(Control(browser, "btnNext")->geometry(), QRect(459, 11, 60, 22));
+    EXPECT_EQ(Control(browser, "btnNext")->geometry(), QRect(469, 11, 60, 22));
 }
 
 TEST_F(InspectorWindows, EveryPeekerControlSitsWhereTheLayoutPutsIt) {
@@ -348,6 +350,65 @@ TEST_F(InspectorWindows, TheRecordIdFieldJumpsWhenItLosesTheFocus) {
     TypeRecordIdAndLeave(browser, "0");
     EXPECT_EQ(fakes_.beeps, 2);
     EXPECT_EQ(RecordID(browser), "0");
+}
+
+// Whether a line edit shows its whole text unscrolled: the text, one point and
+// the cursor fit between its frame and the two points it keeps free on either side.
+bool ShowsWholeText(QLineEdit& field) {
+    constexpr int kSideMargin = 2;
+    QStyle& style = *field.style();
+    QStyleOptionFrame frame;
+    frame.initFrom(&field);
+    frame.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &field);
+    const int room =
+        style.subElementRect(QStyle::SE_LineEditContents, &frame, &field).width() - 2 * kSideMargin;
+    const int cursor = style.pixelMetric(QStyle::PM_TextCursorWidth, &frame, &field);
+    return field.fontMetrics().horizontalAdvance(field.text()) + 1 + cursor <= room;
+}
+
+// Record IDs take four bytes: a file may hold any of them, far apart.
+TEST_F(InspectorWindows, EveryRecordIdAFileCanHoldIsReachedByTypingIt) {
+    myobw::FileSpec spec;
+    myobw::Table table;
+    table.name = "large";
+    table.fields = {myobw::Field::Id(), myobw::Field::Text("Name")};
+    table.records = {myobw::Record{7, "seven"}, myobw::Record{2500000, "two and a half million"},
+                     myobw::Record{4294967295LL, "the highest"}};
+    spec.tables.push_back(table);
+    app_.TheMYOBFile =
+        MYOBFile::OpenBuffer(test::AsText(myobw::WriteBytes(spec)), app_.services, app_);
+    Window1& browser = NewBrowser();
+    Choose(browser, "large");
+
+    TypeRecordIdAndLeave(browser, "2500000");
+    EXPECT_EQ(Value(browser, 1).toStdString(), "two and a half million");
+    EXPECT_EQ(RecordID(browser).toStdString(), "2500000");
+    TypeRecordIdAndLeave(browser, "4294967295");
+    EXPECT_EQ(Value(browser, 1).toStdString(), "the highest");
+    EXPECT_EQ(fakes_.beeps, 0);
+    EXPECT_TRUE(ShowsWholeText(*Control<QLineEdit>(browser, "eRecID")))
+        << "the highest ID shows whole";
+}
+
+// Digits only, and never past the highest record ID: a keystroke that would go
+// past it is refused.
+TEST_F(InspectorWindows, TheRecordIdFieldTakesDigitsUpToTheHighestRecordId) {
+    struct Typing {
+        const char* typed;
+        const char* shown;
+    };
+    const Typing cases[] = {
+        {"4294967295", "4294967295"},  {"42949672951", "4294967295"}, {"4294967296", "429496729"},
+        {"9999999999", "999999999"},   {"25x0-0 000", "2500000"},     {"0000000005", "0000000005"},
+        {"00000000005", "0000000000"},
+    };
+    Window1& browser = NewBrowser();
+    Choose(browser, "chacc");
+    for (const Typing& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeRecordId(browser, c.typed);
+        EXPECT_EQ(RecordID(browser).toStdString(), c.shown);
+    }
 }
 
 // A press on a button leaves the focus in the record ID field, so the typed ID

@@ -296,10 +296,18 @@ bool Transaction::StillOpen() const {
 void Transaction::Commit() {
     // Writes the pages out under the lock the commit takes, so that no wait
     // for a reader comes between the look at the path and the commit.
-    const int flushed = sqlite3_db_cacheflush(db_.Handle());
-    if (flushed != SQLITE_OK)
-        throw SqlError(std::string("write: ") + sqlite3_errstr(flushed), flushed,
-                       SystemError(db_.Handle(), flushed));
+    sqlite3* db = db_.Handle();
+    const int flushed = sqlite3_db_cacheflush(db);
+    if (flushed != SQLITE_OK) {
+        const SqlError error(std::string("write: ") + sqlite3_errstr(flushed), flushed,
+                             SystemError(db, flushed));
+        // Pages that failed to be written half-way are restored from the
+        // journal by the next read: at once, so that no other program meets it.
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        open_ = false;
+        throw error;
+    }
     db_.CheckStillAtItsPath();
     db_.Execute("COMMIT");
     open_ = false;

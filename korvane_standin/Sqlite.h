@@ -87,7 +87,7 @@ class Database {
     std::int64_t Changes() const;
     // Fails (an SqlError told as a file deleted or replaced while open) unless
     // the path still names, through no link at its last part, the file the
-    // connection has open.
+    // connection opened: the same device and inode.
     void CheckStillAtItsPath() const;
 
   private:

@@ -1248,6 +1248,12 @@ const PathChange kPathChanges[] = {
      }},
     {"Removed",
      [](const std::filesystem::path& books) { std::filesystem::remove(books / "Books.korvane"); }},
+    // The same file, but reached through a link now.
+    {"ReplacedByALinkToIt",
+     [](const std::filesystem::path& books) {
+         std::filesystem::create_symlink("Kept.korvane", books / "Link.korvane");
+         std::filesystem::rename(books / "Link.korvane", books / "Books.korvane");
+     }},
 };
 
 // An import kept from committing by another program's reader, for as long as
@@ -1286,6 +1292,7 @@ TEST_P(ImportWaitingToCommit, IsRefusedWhenItsPathNoLongerNamesTheDocument) {
     if (std::filesystem::exists(document_)) {
         EXPECT_EQ(Count("journal_line"), journalLines) << "in the file now at the path";
     }
+    std::filesystem::remove(document_);
     std::filesystem::rename(books_ / "Kept.korvane", document_);
     EXPECT_EQ(Count("journal_line"), journalLines) << "in the file the stand-in had open";
 }

@@ -221,6 +221,7 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
         throw SqlError("open " + path + ": " + reason, result);
     }
     path_ = path;
+    // What SQLite has just opened at the path, to tell whether the path still names it.
     struct stat file {};
     if (::lstat(path.c_str(), &file) == 0) {
         device_ = file.st_dev;
@@ -269,13 +270,8 @@ std::int64_t Database::Changes() const {
 }
 
 void Database::CheckStillAtItsPath() const {
-    // SQLite's own look compares the open file with the path's, through any
-    // link; the file at the path itself must be the one found at the opening.
-    int moved = 0;
-    const int looked = sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
     struct stat file {};
-    if ((looked == SQLITE_OK && moved != 0) || ::lstat(path_.c_str(), &file) != 0 ||
-        !S_ISREG(file.st_mode) || file.st_dev != device_ || file.st_ino != inode_)
+    if (::lstat(path_.c_str(), &file) != 0 || file.st_dev != device_ || file.st_ino != inode_)
         throw SqlError("the path " + path_ + " no longer names the file written",
                        SQLITE_READONLY_DBMOVED);
 }

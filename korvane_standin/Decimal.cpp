@@ -1,7 +1,5 @@
 #include "korvane_standin/Decimal.h"
 
-#include <limits>
-
 namespace kv::standin {
 namespace {
 
@@ -27,8 +25,7 @@ std::optional<std::int64_t> RoundToCents(Wide value, int scale) {
         const Wide rounded = (magnitude + divisor / 2) / divisor;
         cents = value < 0 ? -rounded : rounded;
     }
-    if (cents > std::numeric_limits<std::int64_t>::max() ||
-        cents < -std::numeric_limits<std::int64_t>::max())
+    if (cents > kMostCents || cents < -kMostCents)
         return std::nullopt;
     return static_cast<std::int64_t>(cents);
 }
@@ -60,6 +57,16 @@ std::optional<Decimal> ParseDecimal(std::string_view text) {
     return number;
 }
 
+int SignificantDigits(const Decimal& number) {
+    std::int64_t digits = number.digits < 0 ? -number.digits : number.digits;
+    while (digits != 0 && digits % 10 == 0)
+        digits /= 10;
+    int count = 0;
+    for (; digits != 0; digits /= 10)
+        ++count;
+    return count;
+}
+
 std::optional<std::int64_t> Cents(const Decimal& number) {
     return RoundToCents(number.digits, number.scale);
 }
@@ -74,6 +81,10 @@ std::string CentsText(std::int64_t cents) {
     const std::uint64_t fraction = magnitude % 100;
     return std::string(cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
            (fraction < 10 ? "0" : "") + std::to_string(fraction);
+}
+
+std::string BeyondMostCents() {
+    return "beyond the largest amount the document keeps, " + CentsText(kMostCents);
 }
 
 } // namespace kv::standin

@@ -16,13 +16,26 @@ struct Decimal {
     int scale = 0;           // how many of those digits follow the point
 };
 
+// The largest amount the document keeps, in cents: 10^13 whole units, as far
+// as an MYOB file's own money fields reach. Amounts and totals within it are
+// far from the 64 bits of a cents column, and exact as a double too (below 2^53).
+constexpr std::int64_t kMostCents = 1'000'000'000'000'000;
+// A quantity or unit value is kept as a double, which gives back every decimal
+// number of at most this many significant digits as it was written.
+constexpr int kMostExactDigits = 15;
+
 // At most 18 digits; nothing when the text is not such a number.
 std::optional<Decimal> ParseDecimal(std::string_view text);
-// The number in whole cents; nothing when that does not fit 64 bits.
+// Its digits from the first to the last that is not zero: 0 for zero.
+int SignificantDigits(const Decimal& number);
+// The number in whole cents; nothing when that passes kMostCents.
 std::optional<std::int64_t> Cents(const Decimal& number);
-// a x b in whole cents, worked out exactly before the one rounding.
+// a x b in whole cents, worked out exactly before the one rounding; nothing
+// when that passes kMostCents.
 std::optional<std::int64_t> CentsOfProduct(const Decimal& a, const Decimal& b);
 // Cents as "-0.50", "1234.00".
 std::string CentsText(std::int64_t cents);
+// Why an amount is refused: "beyond the largest amount the document keeps, 10000000000000.00".
+std::string BeyondMostCents();
 
 } // namespace kv::standin

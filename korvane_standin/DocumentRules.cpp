@@ -52,12 +52,16 @@ std::optional<std::string> CheckNumber(const FieldSpec& field, std::string_view 
     if (field.Has(kPositive) && number->digits <= 0)
         return field.name + " " + Quoted(cell) + " is not above zero";
     if (field.rule == FieldRule::Quantity) {
+        if (SignificantDigits(*number) > kMostExactDigits)
+            return field.name + " " + Quoted(cell) + " has more than " +
+                   std::to_string(kMostExactDigits) +
+                   " significant digits, more than the document keeps exactly";
         value = NumberValue(cell);
         return std::nullopt;
     }
     const std::optional<std::int64_t> cents = Cents(*number);
     if (!cents)
-        return field.name + " " + Quoted(cell) + " is too large";
+        return field.name + " " + Quoted(cell) + " is " + BeyondMostCents();
     value = *cents;
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "korvane_standin/Decimal.h"
 #include "korvane_standin/DocumentRules.h"
+#include "korvane_standin/DocumentTotals.h"
 #include "korvane_standin/NoCase.h"
 #include "korvane_standin/ProblemText.h"
 #include "platform/Text.h"
@@ -151,12 +152,14 @@ struct Balance {
 // One import's rows, checked and stored one by one inside the caller's transaction.
 class RowImport {
   public:
-    RowImport(Database& document, const ImportMap& map, std::vector<std::string> headings,
-              std::vector<FieldCell> cells)
+    RowImport(Database& document, const Transaction& transaction, const ImportMap& map,
+              std::vector<std::string> headings, std::vector<FieldCell> cells)
         : kind_(*map.kind), map_(map), headings_(std::move(headings)), cells_(std::move(cells)),
-          rules_(document), insert_(document.Handle(), InsertSql()) {}
+          document_(document), transaction_(transaction), rules_(document),
+          insert_(document.Handle(), InsertSql()) {}
 
-    void Row(std::size_t number, std::string_view line, ImportOutcome& outcome);
+    // False when the import cannot go on: the document ended its transaction.
+    bool Row(std::size_t number, std::string_view line, ImportOutcome& outcome);
     void CheckBalances(ImportOutcome& outcome) const;
 
   private:
@@ -174,6 +177,8 @@ class RowImport {
     const ImportMap& map_;
     std::vector<std::string> headings_; // of the cells a row can have
     std::vector<FieldCell> cells_;
+    Database& document_;
+    const Transaction& transaction_;
     DocumentRules rules_;
     Statement insert_;
     std::vector<std::string_view> row_;   // the cells of the row in hand
@@ -200,7 +205,7 @@ std::string RowImport::Where(std::size_t number, std::size_t cell) const {
     return where + ": ";
 }
 
-void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& outcome) {
+bool RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& outcome) {
     const std::size_t cellCount = SplitCells(line, map_.maxCells, row_);
     const std::vector<std::string_view>& row = row_;
     if (cellCount < map_.minCells || cellCount > map_.maxCells) {
@@ -209,7 +214,7 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
             (map_.maxCells > map_.minCells ? " to " + std::to_string(map_.maxCells) : "");
         outcome.Add(LinePrefix(number) + "the row has " + std::to_string(cellCount) +
                     " cells where the map reads " + wanted + ": " + Quoted(line));
-        return;
+        return true;
     }
     const std::size_t noColumn = map_.maxCells;
     texts_.assign(kind_.fields.size(), std::string_view());
@@ -241,7 +246,7 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
     if (!problems.empty()) {
         for (std::string& problem : problems)
             outcome.Add(std::move(problem));
-        return;
+        return true;
     }
     for (std::size_t f = 0; f < kind_.fields.size(); ++f)
         Bind(insert_, static_cast<int>(f + 1), values_[f]);
@@ -253,10 +258,17 @@ void RowImport::Row(std::size_t number, std::string_view line, ImportOutcome& ou
         if (!error.Constraint())
             throw;
         outcome.Add(LinePrefix(number) + "the document refuses the row (" + error.what() + ")");
-        return;
+        // A rule that rolled the transaction back: the rows after would be stored one by one.
+        return transaction_.StillOpen();
+    }
+    if (document_.Changes() != 1) {
+        // A rule of the document's that drops the row without a word (RAISE(IGNORE)).
+        outcome.Add(LinePrefix(number) + "the document did not store the row");
+        return true;
     }
     rules_.Stored(kind_, values_);
     ++outcome.rows;
+    return true;
 }
 
 // A stock line's value: its quantity times its unit value, rounded once to cents.
@@ -271,7 +283,7 @@ void RowImport::WorkOutLineValue(std::size_t number, std::vector<std::string>& p
     const std::optional<std::int64_t> value = CentsOfProduct(*quantity, *unit);
     if (!value) {
         problems.push_back(Where(number, columns_[unitValue]) +
-                           "the quantity times the unit value is too large");
+                           "the quantity times the unit value is " + BeyondMostCents());
         return;
     }
     for (std::size_t f = 0; f < kind_.fields.size(); ++f)
@@ -355,11 +367,16 @@ ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_v
         return outcome;
 
     Transaction transaction(document);
-    RowImport rows(document, map, std::move(header.headings), std::move(*cells));
-    while (lines.Next(line))
+    RowImport rows(document, transaction, map, std::move(header.headings), std::move(*cells));
+    bool goOn = true;
+    while (goOn && lines.Next(line))
         if (!line.empty())
-            rows.Row(lines.Number(), line, outcome);
-    rows.CheckBalances(outcome);
+            goOn = rows.Row(lines.Number(), line, outcome);
+    if (goOn)
+        rows.CheckBalances(outcome);
+    if (outcome.problems.empty())
+        if (auto problem = TotalBeyondMostCents(document, *map.kind))
+            outcome.Add(std::move(*problem));
     if (!outcome.problems.empty()) {
         if (outcome.unlisted > 0)
             outcome.problems.push_back("... and " + std::to_string(outcome.unlisted) +

@@ -224,6 +224,10 @@ std::string_view ReferencedWhat(FieldRule rule) {
     return table == "tax_code" ? "tax code" : table;
 }
 
+bool Posts(const RecordKind& kind) {
+    return kind.table == "journal_line" || kind.table == "stock_line" || kind.table == "bank_item";
+}
+
 std::string DocumentSchema() {
     std::string sql = "CREATE TABLE document_info (key TEXT PRIMARY KEY, value TEXT);\n"
                       "CREATE TABLE tax_code (code TEXT NOT NULL UNIQUE COLLATE NOCASE);\n";

@@ -105,6 +105,8 @@ const RecordKind* FindRecordKind(std::string_view name);
 // The table a reference rule points into, and what its records are called.
 std::string_view ReferencedTable(FieldRule rule);
 std::string_view ReferencedWhat(FieldRule rule);
+// Whether the kind's records move account balances: the posting view reads its table.
+bool Posts(const RecordKind& kind);
 // CREATE statements for every kind, the document's own tables and its views.
 std::string DocumentSchema();
 

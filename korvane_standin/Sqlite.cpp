@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "korvane_standin/StopSignals.h"
@@ -219,6 +220,13 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
         sqlite3_close(db_);
         throw SqlError("open " + path + ": " + reason, result);
     }
+    path_ = path;
+    // What SQLite has just opened at the path, to tell whether the path still names it.
+    struct stat file {};
+    if (::lstat(path.c_str(), &file) == 0) {
+        device_ = file.st_dev;
+        inode_ = file.st_ino;
+    }
     lockWait_.limit = busyTimeout;
     sqlite3_busy_handler(db_, WaitForLock, &lockWait_);
     sqlite3_progress_handler(db_, kStepsBetweenStopChecks, InterruptWhenStopping, nullptr);
@@ -257,6 +265,17 @@ void Database::Execute(const char* sql) {
     }
 }
 
+std::int64_t Database::Changes() const {
+    return sqlite3_changes64(db_);
+}
+
+void Database::CheckStillAtItsPath() const {
+    struct stat file {};
+    if (::lstat(path_.c_str(), &file) != 0 || file.st_dev != device_ || file.st_ino != inode_)
+        throw SqlError("the path " + path_ + " no longer names the file written",
+                       SQLITE_READONLY_DBMOVED);
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     db_.Execute("BEGIN IMMEDIATE");
 }
@@ -266,7 +285,26 @@ Transaction::~Transaction() {
         sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+bool Transaction::StillOpen() const {
+    return open_ && sqlite3_get_autocommit(db_.Handle()) == 0;
+}
+
 void Transaction::Commit() {
+    // Writes the pages out under the lock the commit takes, so that no wait
+    // for a reader comes between the look at the path and the commit.
+    sqlite3* db = db_.Handle();
+    const int flushed = sqlite3_db_cacheflush(db);
+    if (flushed != SQLITE_OK) {
+        const SqlError error(std::string("write: ") + sqlite3_errstr(flushed), flushed,
+                             SystemError(db, flushed));
+        // Pages that failed to be written half-way are restored from the
+        // journal by the next read: at once, so that no other program meets it.
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        open_ = false;
+        throw error;
+    }
+    db_.CheckStillAtItsPath();
     db_.Execute("COMMIT");
     open_ = false;
 }

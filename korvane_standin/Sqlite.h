@@ -83,6 +83,12 @@ class Database {
     // Runs one or more fixed SQL statements without parameters.
     void Execute(const char* sql);
     sqlite3* Handle() const { return db_; }
+    // The rows the last insert, update or delete stored or removed itself.
+    std::int64_t Changes() const;
+    // Fails (an SqlError told as a file deleted or replaced while open) unless
+    // the path still names, through no link at its last part, the file the
+    // connection opened: the same device and inode.
+    void CheckStillAtItsPath() const;
 
   private:
     struct LockWait {
@@ -94,6 +100,10 @@ class Database {
 
     sqlite3* db_ = nullptr;
     LockWait lockWait_;
+    std::string path_;
+    // Of the file at path_ once the connection had opened it.
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 // One transaction: rolled back unless committed, so an import lands whole or not at all.
@@ -101,6 +111,13 @@ class Transaction {
   public:
     explicit Transaction(Database& db);
     ~Transaction();
+    // False once the database has rolled it back itself (a trigger's
+    // RAISE(ROLLBACK), a full disk): what runs after would be stored alone.
+    bool StillOpen() const;
+    // Takes the locks a commit needs first, waiting for readers as long as for
+    // any lock, and commits only while the path still names the file written
+    // (Database::CheckStillAtItsPath): rows written into a file no path
+    // leads to would be lost.
     void Commit();
 
   private:

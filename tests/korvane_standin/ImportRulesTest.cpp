@@ -118,6 +118,77 @@ TEST_F(ImportRules, ANumberCellIsAPlainDecimal) {
         Expect(c);
 }
 
+// A quantity or unit value is kept as a double, money as whole cents up to
+// 10^13 units: a number the document would keep otherwise than written is refused.
+TEST_F(ImportRules, ANumberIsOneTheDocumentKeepsAsWritten) {
+    const CellCase cases[] = {
+        {"a quantity past 2^53", kStock, 5, "9007199254740993",
+         "Line 2, column 5 (Qty): quantity \"9007199254740993\" has more than 15 significant "
+         "digits, more than the document keeps exactly"},
+        {"a unit value finer than a double", kStock, 6, "0.12345678901234567",
+         "Line 2, column 6 (UnitVal): unit_value \"0.12345678901234567\" has more than 15 "
+         "significant digits, more than the document keeps exactly"},
+        {"fifteen significant digits", kOrders, 7, "123456789.012345", nullptr},
+        {"zeros after the last significant digit", kOrders, 7, "6.00000000000000000", nullptr},
+        {"an amount past the largest", kInvoices, 7, "10000000000000.01",
+         "Line 2, column 7 (OutStanding): outstanding_cents \"10000000000000.01\" is beyond the "
+         "largest amount the document keeps, 10000000000000.00"},
+        {"the largest amount", kInvoices, 7, "-10000000000000.00", nullptr},
+        {"a line value past the largest amount", kStock, 6, "1000000000000.01",
+         "Line 2, column 6 (UnitVal): the quantity times the unit value is beyond the largest "
+         "amount the document keeps, 10000000000000.00"},
+    };
+    for (const CellCase& c : cases)
+        Expect(c);
+}
+
+// However its amounts are added up, no account's balance and no journal's sum
+// passes the largest amount: an import that would make one do so is refused whole.
+TEST_F(ImportRules, NoTotalOfTheDocumentPassesTheLargestAmount) {
+    const auto journal = [](const char* memo,
+                            std::vector<std::pair<const char*, const char*>> lines) {
+        std::vector<Cells> rows;
+        for (const auto& [account, amount] : lines)
+            rows.push_back(With(JournalCells(kRowDate, account, amount), 2, memo));
+        return rows;
+    };
+    const std::vector<Cells> kept =
+        journal("First", {{"11110", "6000000000000"}, {"41000", "-6000000000000"}});
+    const struct {
+        const char* what;
+        std::vector<Cells> rows;
+        const char* log;
+    } cases[] = {
+        {"an account's postings with those already kept",
+         journal("Second", {{"11110", "4000000000000.01"}, {"51000", "-4000000000000.01"}}),
+         "the amounts posted to account \"11110\" together are beyond the largest amount the "
+         "document keeps, 10000000000000.00"},
+        {"the lines of one journal",
+         journal("Third", {{"11200", "5000000000000"},
+                           {"11300", "5000000000000"},
+                           {"21200", ".01"},
+                           {"51000", "-5000000000000"},
+                           {"21200", "-5000000000000.01"}}),
+         "the amounts of the journal lines of \"2011-06-30\" \"Third\" together are beyond the "
+         "largest amount the document keeps, 10000000000000.00"},
+    };
+    ASSERT_EQ(ImportRows(kJournalHeader, kept, "JnlXfer.impo").error, 0)
+        << ::testing::PrintToString(ErrorLog());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ImportRows(kJournalHeader, c.rows, "JnlXfer.impo").error, kErrImportRejected);
+        EXPECT_EQ(ErrorLog(), std::vector<std::string>{c.log});
+        EXPECT_EQ(Count("journal_line"), "2");
+    }
+    EXPECT_EQ(
+        ImportRows(kJournalHeader,
+                   journal("Fourth", {{"11110", "4000000000000"}, {"51000", "-4000000000000"}}),
+                   "JnlXfer.impo")
+            .error,
+        0)
+        << "up to the largest amount";
+}
+
 TEST_F(ImportRules, ANumberCellIsEmptyOnlyWhereTheColumnIsOptional) {
     const CellCase cases[] = {
         // An older MYOB file may lack a product's prices and levels.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 namespace kv {
 
@@ -42,6 +43,25 @@ std::string GroupThousands(const std::string& digits) {
         out += digits[i];
     }
     return out;
+}
+
+// The value in fixed notation with that many decimals and a point before them,
+// whatever the program's locale: the window toolkit sets the locale from the
+// environment, and a comma there would garble every amount.
+std::string FixedText(double value, std::size_t decimals) {
+    constexpr std::size_t kMostWholeDigits = 309; // of the largest double
+    std::string text(kMostWholeDigits + 2 + decimals, '\0');
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, static_cast<int>(decimals));
+    text.resize(static_cast<std::size_t>(written.ptr - text.data()));
+    return text;
+}
+
+// A number too large or too small for a double, read as the C library reads
+// it (infinite, or zero) in the C locale, so that its point is understood.
+double OutOfRangeValue(const std::string& number) {
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return strtod_l(number.c_str(), nullptr, plain);
 }
 
 } // namespace
@@ -142,7 +162,7 @@ double NumberValue(std::string_view text) {
     double value = 0;
     const auto parsed = std::from_chars(text.data() + start, text.data() + i, value);
     if (parsed.ec == std::errc::result_out_of_range)
-        return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+        return OutOfRangeValue(std::string(text.substr(start, i - start)));
     return value;
 }
 
@@ -189,9 +209,7 @@ std::string FormatNumber(double value, std::string_view pattern) {
     for (char c : fraction)
         minDecimals += c == '0';
 
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(maxDecimals), std::fabs(value));
-    std::string digits(buffer);
+    const std::string digits = FixedText(std::fabs(value), maxDecimals);
     std::string intPart = digits.substr(0, digits.find('.'));
     std::string decPart =
         digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.') + 1);

@@ -1,5 +1,7 @@
 #pragma once
 // Text helpers shared by every subsystem. Texts inside the program are UTF-8.
+// Numbers are written and read in one form whatever the program's locale (a
+// point before the decimals), the form Korvane reads and the MYOB texts use.
 
 #include <cstdint>
 #include <string>

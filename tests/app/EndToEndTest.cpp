@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "ProcessLocale.h"
 #include "SampleCompany.h"
 #include "StandinProcess.h"
 #include "app/App.h"
 #include "app/ui/TestWindow.h"
+#include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
 #include "tests/convert/support/LogLines.h"
+#include "tests/convert/support/RecordingTransport.h"
 #include "tests/convert/support/StandinStepTest.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
@@ -60,6 +63,15 @@ std::vector<std::string> ImportFilesLeft(const fs::path& folder) {
             left.push_back(name);
     }
     return left;
+}
+
+// The first line where two texts differ, as each has it.
+std::string FirstDifferentLine(const std::string& text, const std::string& expected) {
+    const std::vector<std::string> lines = test::LogLinesOf(text);
+    const std::vector<std::string> expectedLines = test::LogLinesOf(expected);
+    const auto [line, expectedLine] = std::ranges::mismatch(lines, expectedLines);
+    return (line == lines.end() ? "(no line)" : *line) + "\nwhere the C locale gives\n" +
+           (expectedLine == expectedLines.end() ? "(no line)" : *expectedLine);
 }
 
 // Every row of every table of a Korvane document, table by table.
@@ -225,6 +237,31 @@ class EndToEndTest : public ::testing::Test {
     }
 
     fs::path Document() const { return standin.Folder() / "Sample Company.korvane"; }
+
+    // What a run handed Korvane and the document it made.
+    struct Conversion {
+        std::vector<std::pair<std::string, std::string>> imports; // each import's map and data
+        std::map<std::string, Rows> document;
+    };
+
+    // A press of "Convert File" with Korvane reached at the stand-in given; the
+    // document made is removed afterwards, so that a further run can make it.
+    Conversion ConvertThrough(TestWindow& window, const test::StandinProcess& korvane) {
+        auto recording = std::make_shared<test::RecordingTransport>(korvane.Transport());
+        app.kv = std::make_shared<KorvaneApplication>(recording, services);
+        window.mMonth()->setCurrentText("May");
+        window.mMonth()->setCurrentText("Jun");
+        QTest::mouseClick(window.bProcess(), Qt::LeftButton);
+        EXPECT_EQ(window.sStatus()->text(), "Finished");
+        Conversion conversion;
+        for (const auto& import : recording->imports)
+            conversion.imports.emplace_back(import.mapName, import.data);
+        if (fs::exists(Document())) {
+            conversion.document = DocumentContents(Document());
+            fs::remove(Document());
+        }
+        return conversion;
+    }
 
     test::StandinProcess standin;
     test::FakeServices services;
@@ -398,6 +435,47 @@ INSTANTIATE_TEST_SUITE_P(WrittenAndConverted, SampleOfTheDayTest,
                              // The June year end lies ahead: the run converts up to the month after
                              // it, and the later items move onto that month's end.
                              WritingDay{Date{2027, 2, 10, 9, 0, 0}, "2025-06-30", "2027-07-31"}));
+
+// A comma-decimal locale, taken from the environment at start-up as the window
+// toolkit takes it, changes no number: the program and the stand-in in that
+// locale give the import files of a run in the C locale byte for byte, and
+// the same books.
+TEST_F(EndToEndTest, ConvertsTheSameBooksInACommaDecimalLocale) {
+    ASSERT_TRUE(app.Event_Open());
+    TestWindow window(app);
+    window.show();
+
+    Conversion inCommaLocale;
+    {
+        const auto locale = test::ProcessLocale::Take("de_DE.UTF-8");
+        if (!locale)
+            GTEST_SKIP() << "de_DE.UTF-8 is not installed and localedef cannot make it";
+        test::StandinProcess standinInLocale;
+        inCommaLocale = ConvertThrough(window, standinInLocale);
+    }
+    Conversion inC;
+    {
+        const auto locale = test::ProcessLocale::Take("C");
+        ASSERT_TRUE(locale);
+        inC = ConvertThrough(window, standin);
+    }
+
+    ASSERT_FALSE(inC.imports.empty());
+    ASSERT_EQ(inCommaLocale.imports.size(), inC.imports.size());
+    for (std::size_t i = 0; i < inC.imports.size(); ++i) {
+        const auto& [map, data] = inC.imports[i];
+        EXPECT_EQ(inCommaLocale.imports[i].first, map) << "import " << i;
+        EXPECT_TRUE(inCommaLocale.imports[i].second == data)
+            << "import " << i << " with " << map << " differs first at\n"
+            << FirstDifferentLine(inCommaLocale.imports[i].second, data);
+    }
+    ASSERT_FALSE(inC.document.at("journal_line").empty());
+    for (const auto& [table, rows] : inC.document) {
+        const Rows& rowsInLocale = inCommaLocale.document[table];
+        EXPECT_EQ(rowsInLocale.size(), rows.size()) << table;
+        EXPECT_TRUE(rowsInLocale == rows) << table;
+    }
+}
 
 TEST_F(EndToEndTest, WithoutKorvaneTheRunStopsAtTheFirstStepAndShowsTheLog) {
     standin.Stop();

@@ -146,10 +146,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-} // namespace
-
-namespace {
-
 // The file or folder at path, as opened (O_PATH: nothing read, no device
 // woken); the last link not followed when asked. Nothing when nothing is there.
 std::optional<struct stat> StatusOf(const std::filesystem::path& path, int flags) {

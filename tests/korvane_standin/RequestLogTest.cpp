@@ -17,9 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "StandinFixture.h"
 #include "StandinProcess.h"
 #include "platform/Descriptor.h"
-#include "platform/KorvaneRequests.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -32,10 +32,7 @@ using kv::test::StandinOptions;
 using kv::test::StandinProcess;
 
 EventRequest VersionEval() {
-    return {korvane::kEvaluate.eventClass,
-            korvane::kEvaluate.eventID,
-            korvane::kKorvaneSignature,
-            {{korvane::kDirectObject, {EventItem::Text("version")}}}};
+    return Request(korvane::kEvaluate, {TextParam(korvane::kDirectObject, "version")});
 }
 
 // Far above what a request takes: only whether it is answered is checked.

@@ -1,11 +1,16 @@
 #include "korvane_standin/Document.h"
 
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/NoCase.h"
 #include "korvane_standin/OpenElsewhere.h"
 #include "korvane_standin/RecordKinds.h"
+#include "platform/Descriptor.h"
 #include "platform/KorvaneRequests.h"
 
 namespace kv::standin {
@@ -103,6 +108,11 @@ template <typename Steps> void UnlessLocked(const std::filesystem::path& path, S
 // companion file that the new document could meet. DocumentInUse when
 // another program holds it open, in any journal mode.
 void Retire(Database& old, const std::filesystem::path& path) {
+    // Asked before anything changes: a connection in rollback-journal mode
+    // holds no lock while it waits, and one in WAL mode that has read nothing
+    // yet holds none either.
+    if (OpenInAnotherProcess(path))
+        throw InUse(path, "a process holds its file open");
     UnlessLocked(path, [&] {
         // Refused while another program has it open in WAL mode.
         old.Execute("PRAGMA journal_mode = DELETE");
@@ -110,9 +120,6 @@ void Retire(Database& old, const std::filesystem::path& path) {
         // half-way is played back first.
         old.Execute("BEGIN EXCLUSIVE");
     });
-    // A connection in rollback-journal mode holds no lock while it waits.
-    if (OpenInAnotherProcess(path))
-        throw InUse(path, "a process holds its file open");
     for (const char* suffix : kCompanionSuffixes) {
         std::error_code error;
         std::filesystem::remove(Companion(path, suffix), error);
@@ -139,7 +146,27 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+// The file or folder at path, as opened (O_PATH: nothing read, no device
+// woken); the last link not followed when asked. Nothing when nothing is there.
+std::optional<struct stat> StatusOf(const std::filesystem::path& path, int flags) {
+    const Descriptor opened(::open(path.c_str(), O_PATH | O_CLOEXEC | flags));
+    struct stat status {};
+    if (!opened.IsOpen() || ::fstat(opened.Get(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::optional<struct stat> first = StatusOf(a, O_DIRECTORY);
+    const std::optional<struct stat> second = StatusOf(b, O_DIRECTORY);
+    return first && second && standin::SameFile(*first, *second);
+}
+
 } // namespace
+
+bool LeavesRoomForJournal(const std::filesystem::path& document) {
+    return Companion(document.filename(), "-journal").string().size() <= NAME_MAX;
+}
 
 Document::Document(std::filesystem::path path, bool create, BusyTimeout busyTimeout)
     : path_(std::move(path)), db_(path_.string(), create, busyTimeout) {
@@ -154,6 +181,8 @@ void Document::Create(std::unique_ptr<Document>& open, const std::filesystem::pa
     std::error_code error;
     if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
         throw DocumentError("no folder for a document at " + path.string());
+    if (!LeavesRoomForJournal(path))
+        throw DocumentError("no document can be at " + path.string() + ": " + kNoRoomForJournal);
     // The document being replaced, held open until the new one has its place.
     std::unique_ptr<Database> old;
     if (std::filesystem::exists(path, error)) {
@@ -237,6 +266,22 @@ std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,
     if (why)
         throw DocumentError("not a Korvane document: " + path.string() + " (" + *why + ")");
     return document;
+}
+
+bool Document::IsOneOfItsFiles(const std::filesystem::path& path) const {
+    const std::string name = path.filename().string();
+    const std::string own = path_.filename().string();
+    const bool sameFolder = SameFolder(path.parent_path(), path_.parent_path());
+    const std::optional<struct stat> target = StatusOf(path, O_NOFOLLOW);
+    const auto isFile = [&](const char* suffix) {
+        if (sameFolder && name == own + suffix)
+            return true;
+        const std::optional<struct stat> file =
+            target ? StatusOf(Companion(path_, suffix), O_NOFOLLOW) : std::nullopt;
+        return file && SameFile(*target, *file);
+    };
+    return isFile("") ||
+           std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes), isFile);
 }
 
 std::filesystem::path Document::PluginsFolder() const {

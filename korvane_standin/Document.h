@@ -40,6 +40,13 @@ struct DocumentSeed {
     std::vector<std::string> controlAccounts;
 };
 
+// Whether the document's name leaves room for the name of its rollback journal
+// ("<name>-journal", the longest of the files SQLite keeps beside it): a
+// document without it could be read but never written.
+bool LeavesRoomForJournal(const std::filesystem::path& document);
+// Why a document at such a name is refused.
+inline constexpr const char* kNoRoomForJournal = "the name leaves no room for its journal file";
+
 // A statement waits this long for a document that another program keeps locked.
 using BusyTimeout = std::chrono::milliseconds;
 
@@ -67,6 +74,12 @@ class Document {
                                           BusyTimeout busyTimeout);
 
     const std::filesystem::path& Path() const { return path_; }
+    // Whether a file written at path would land on the document or one of the
+    // files SQLite keeps beside it (its write-ahead log, shared-memory index or
+    // rollback journal, there or not yet), by whatever way the path leads there:
+    // through links in its folders, "..", or another name of the same file. The
+    // file's last link is not followed: nothing is written through one.
+    bool IsOneOfItsFiles(const std::filesystem::path& path) const;
     // "Korvane Custom Plug-Ins" beside the document.
     std::filesystem::path PluginsFolder() const;
     std::vector<std::string> TaxCodes();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,11 +23,14 @@ constexpr int kMostTemporaryNames = 100;
     throw FileError(what + " " + path.string() + ": " + std::system_category().message(error));
 }
 
-// ".Name.new-<process>-<count>": hidden, and never the name of another maker's file.
+// ".Name.new-<process>-<count>": hidden, and never the name of another maker's
+// file. The name is cut short as far as the rest needs, so that a temporary
+// name fits wherever the file's own name does.
 std::filesystem::path TemporaryName(const std::filesystem::path& path) {
     static std::atomic<unsigned> made{0};
-    return path.parent_path() / ("." + path.filename().string() + ".new-" +
-                                 std::to_string(::getpid()) + "-" + std::to_string(made++));
+    const std::string tail = ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+    const std::string name = path.filename().string();
+    return path.parent_path() / ("." + name.substr(0, NAME_MAX - 1 - tail.size()) + tail);
 }
 
 // The stand-in makes files from one thread only, so reading the umask by
@@ -54,8 +58,7 @@ int OpenFound(const std::filesystem::path& path, const struct stat& found) {
     if (descriptor < 0)
         Fail("cannot open", path, errno);
     struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || opened.st_dev != found.st_dev ||
-        opened.st_ino != found.st_ino) {
+    if (::fstat(descriptor, &opened) != 0 || !SameFile(opened, found)) {
         ::close(descriptor);
         throw FileError(path.string() + " was replaced while it was opened");
     }

@@ -1,31 +1,42 @@
 #include "korvane_standin/OpenElsewhere.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "korvane_standin/FileInPlace.h"
+
 namespace kv::standin {
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 bool IsProcessFolder(const std::string& name) {
     return !name.empty() &&
            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// What the descriptor's link in /proc names: the path the process opened the
+// file by, as the system resolved it; empty when it cannot be read.
+std::string NameOfDescriptor(const std::filesystem::path& link) {
+    char name[PATH_MAX];
+    const ssize_t length = ::readlink(link.c_str(), name, sizeof name);
+    return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
 // Whether one of the descriptors listed in the folder (/proc/<pid>/fd) is the
 // file; a folder that cannot be read (the process is gone, or not ours to see)
-// holds none.
-bool HoldsFile(const std::filesystem::path& descriptors, const struct stat& file) {
+// holds none. Only a descriptor that names the file's own path is looked at:
+// looking at any other could wait on another file system (a hung network or
+// FUSE mount) with no bound.
+bool HoldsFile(const std::filesystem::path& descriptors, const std::string& name,
+               const struct stat& file) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(descriptors, error), end; !error && entry != end;
          entry.increment(error)) {
         struct stat held {};
-        if (::stat(entry->path().c_str(), &held) == 0 && SameFile(held, file))
+        if (NameOfDescriptor(entry->path()) == name && ::stat(entry->path().c_str(), &held) == 0 &&
+            SameFile(held, file))
             return true;
     }
     return false;
@@ -35,14 +46,16 @@ bool HoldsFile(const std::filesystem::path& descriptors, const struct stat& file
 
 bool OpenInAnotherProcess(const std::filesystem::path& path) {
     struct stat file {};
-    if (::stat(path.c_str(), &file) != 0)
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    if (error || ::stat(resolved.c_str(), &file) != 0)
         return false;
     const std::string self = std::to_string(::getpid());
-    std::error_code error;
     for (std::filesystem::directory_iterator process("/proc", error), end; !error && process != end;
          process.increment(error)) {
         const std::string name = process->path().filename().string();
-        if (IsProcessFolder(name) && name != self && HoldsFile(process->path() / "fd", file))
+        if (IsProcessFolder(name) && name != self &&
+            HoldsFile(process->path() / "fd", resolved.string(), file))
             return true;
     }
     return false;

@@ -8,8 +8,10 @@
 namespace kv::standin {
 
 // True when a process other than this one holds a descriptor of the file at
-// path. Processes whose descriptors this user may not see (another user's,
-// unless this one is root) are not told of.
+// path, opened by that path (links in it resolved). Processes whose
+// descriptors this user may not see (another user's, unless this one is
+// root) are not told of, nor a descriptor opened by another name of the file
+// (a hard link).
 bool OpenInAnotherProcess(const std::filesystem::path& path);
 
 } // namespace kv::standin

@@ -139,10 +139,20 @@ std::string WithoutMapExtension(std::string_view mapName) {
     return name;
 }
 
+// Refuses a file at path that would land on the open document or one of its
+// files: written over, the document would be lost.
+void RefuseTheDocumentsFiles(const Document& document, const std::filesystem::path& path) {
+    if (document.IsOneOfItsFiles(path))
+        throw Refusal{kErrBadParameters, path.string() +
+                                             " leads to the open document or one of its files, "
+                                             "which nothing is written over"};
+}
+
 // Writes the problems, one line each, as the import error log in the plug-ins
 // folder, when there is one; why it could not, if so.
-std::optional<std::string> WriteImportErrorLog(const std::filesystem::path& plugins,
+std::optional<std::string> WriteImportErrorLog(const Document& document,
                                                const std::vector<std::string>& problems) {
+    const std::filesystem::path plugins = document.PluginsFolder();
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(plugins, error)))
         return std::nullopt; // nobody made room for the log
@@ -155,9 +165,12 @@ std::optional<std::string> WriteImportErrorLog(const std::filesystem::path& plug
         // mkdir: it makes no folder at the end of a link.
         std::filesystem::create_directory(scripts, error);
         CheckTrustedFolder(scripts);
+        RefuseTheDocumentsFiles(document, scripts / kImportErrorLog);
         WriteWholeFile(scripts / kImportErrorLog, log);
     } catch (const FileError& failure) {
         return failure.what();
+    } catch (const Refusal& refusal) {
+        return refusal.why;
     }
     return std::nullopt;
 }
@@ -249,8 +262,7 @@ SharedText Standin::Evaluate(const EventRequest& request) {
 
 void Standin::RejectImport(std::int64_t error, const std::vector<std::string>& problems) {
     std::string why = problems.empty() ? "import refused" : problems.front();
-    if (const std::optional<std::string> unwritten =
-            WriteImportErrorLog(document_->PluginsFolder(), problems))
+    if (const std::optional<std::string> unwritten = WriteImportErrorLog(*document_, problems))
         why += " (the import error log is not written: " + *unwritten + ")";
     throw Refusal{error, why};
 }
@@ -292,6 +304,9 @@ std::string Standin::Import(const EventRequest& request) {
         }
     }
 
+    if (!LeavesRoomForJournal(document_->Path()))
+        RejectImport(kErrDocumentFailed,
+                     {std::string("The document could not be written: ") + kNoRoomForJournal});
     ImportOutcome outcome;
     try {
         outcome = ImportRows(document_->Data(), map, file ? file->View() : source->text);
@@ -318,6 +333,7 @@ std::string Standin::Export(const EventRequest& request) {
     if (output->kind != EventItem::Kind::File)
         throw Refusal{kErrBadParameters, "the output is not a file"};
     const std::filesystem::path path = RequestedPath(*output);
+    RefuseTheDocumentsFiles(*document_, path);
     try {
         WriteWholeFile(path, answer);
     } catch (const FileError& error) {

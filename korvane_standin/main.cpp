@@ -3,7 +3,9 @@
 // by side, their requests handled one at a time. See StandinSettings.h for
 // the options. A stop signal ends it as StopSignals.h tells.
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
 
 #include "korvane_standin/RequestLog.h"
@@ -37,9 +39,21 @@ kv::OutgoingReply Sendable(kv::standin::Answer& answer) {
     }
 }
 
+// Descriptors 0-2 closed at start would go to the first files the stand-in
+// opens (its stop pipe, its socket), and a write meant for the terminal would
+// reach them: each closed one is opened on /dev/null instead (the lowest
+// descriptor free is the one it takes).
+void OpenStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+        if (::fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
+            [[maybe_unused]] const int opened = ::open("/dev/null", O_RDWR);
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
     using namespace kv;
     using namespace kv::standin;
     std::string problem;
@@ -53,11 +67,13 @@ int main(int argc, char** argv) {
     // A file size limit then fails the write that reaches it, as a full disk
     // does, instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A request log on a pipe whose reader has gone fails its writes instead.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
+        RequestLog log(settings->requestLog);
         const int stopSignalled = CatchStopSignals();
         EventListener listener(settings->socketPath, {settings->idleLimit});
         listener.WakeOn(stopSignalled);
-        RequestLog log(settings->requestLog);
         Standin standin(*settings);
         while (!standin.QuitRequested()) {
             const std::optional<IncomingRequest> next = listener.Next();

@@ -6,6 +6,7 @@
 
 #include "StandinFixture.h"
 
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -21,6 +22,8 @@
 
 #include "PatternedText.h"
 #include "RawClient.h"
+#include "korvane_standin/Document.h"
+#include "platform/Descriptor.h"
 #include "platform/EventFrame.h"
 #include "platform/ListeningSocket.h"
 #include "tests/support/TempFolder.h"
@@ -762,6 +765,32 @@ void NewDocumentMode(ServingUnderFaults& test) {
     OnlyInBooks(test, {"New.korvane"});
 }
 
+// The open document's files, reached by other paths than its own, or by
+// another name of the file.
+const std::string kTheDocumentsFiles = "leads to the open document or one of its files";
+
+std::function<EventRequest(ServingUnderFaults&)>
+ExportingBeside(std::function<std::filesystem::path(ServingUnderFaults&)> file) {
+    return [file](ServingUnderFaults& test) { return ExportingTo(file(test))(test); };
+}
+
+std::shared_ptr<void> SecondNameOfTheDocument(ServingUnderFaults& test) {
+    std::filesystem::create_hard_link(test.Document(), test.InBooks("Second.korvane"));
+    return nullptr;
+}
+
+std::shared_ptr<void> LinkToTheBooksFolder(ServingUnderFaults& test) {
+    std::filesystem::create_directory_symlink(test.Document().parent_path(),
+                                              test.Process().Folder() / "Linked");
+    return nullptr;
+}
+
+// The import error log's place taken by another name of the document.
+std::shared_ptr<void> ErrorLogAsASecondNameOfTheDocument(ServingUnderFaults& test) {
+    std::filesystem::create_hard_link(test.Document(), ScriptsFolder(test) / kImportErrorLog);
+    return nullptr;
+}
+
 const FaultCase kFaults[] = {
     {"LockedAccountLookup", LockDocument, Asking(Lookup("11110", "account.code")),
      kErrDocumentFailed, "database is locked"},
@@ -902,6 +931,28 @@ const FaultCase kFaults[] = {
     {"ExportToALink", OutputLink,
      [](ServingUnderFaults& test) { return ExportingTo(test.InBooks("Out.txt"))(test); },
      kErrFileNotFound, "Out.txt; nothing is written through a link", OutputLinkKept},
+    {"ExportOverTheOpenDocument", NoFault,
+     ExportingBeside([](ServingUnderFaults& test) { return test.Document(); }), kErrBadParameters,
+     kTheDocumentsFiles, BooksWholeAnd({})},
+    {"ExportOverTheDocumentsJournalNotThereYet", NoFault,
+     ExportingBeside(
+         [](ServingUnderFaults& test) { return test.InBooks("Books.korvane-journal"); }),
+     kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({})},
+    {"ExportOverTheDocumentByWayOfDotDot", NoFault, ExportingBeside([](ServingUnderFaults& test) {
+         return test.InBooks(kCustomPluginsFolder) / ".." / "Books.korvane";
+     }),
+     kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({})},
+    {"ExportOverTheDocumentsLogThroughALinkToItsFolder", LinkToTheBooksFolder,
+     ExportingBeside([](ServingUnderFaults& test) {
+         return test.Process().Folder() / "Linked" / "Books.korvane-wal";
+     }),
+     kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({})},
+    {"ExportOverASecondNameOfTheDocument", SecondNameOfTheDocument,
+     ExportingBeside([](ServingUnderFaults& test) { return test.InBooks("Second.korvane"); }),
+     kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({"Second.korvane"})},
+    {"ImportErrorLogAtASecondNameOfTheDocument", ErrorLogAsASecondNameOfTheDocument,
+     ImportingWithMap("NoSuchMap.impo"), kErrBadMap,
+     kTheDocumentsFiles + ", which nothing is written over)", BooksWholeAnd({})},
     {"RemakeAPrivateDocument", PrivateDocument, MakingNew("Books.korvane"), 0, "", RemadePrivate},
     {"MakeANewDocument", NoFault, MakingNew("New.korvane"), 0, "", NewDocumentMode},
 };
@@ -1050,22 +1101,68 @@ std::function<void(ServingUnderFaults&)> NoJournalLineStored(std::vector<std::st
     };
 }
 
+// The books in WAL mode, and another program that opened the file and has
+// read nothing from it yet: it holds no lock.
+std::shared_ptr<void> BooksInWalModeOpenElsewhere(ServingUnderFaults& test) {
+    OtherProgram(test.Document()).Run("PRAGMA journal_mode = WAL");
+    return std::make_shared<Descriptor>(::open(test.Document().c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+// A document name of that many bytes.
+std::string NameOfLength(std::size_t bytes) {
+    return std::string(bytes - std::string_view(".korvane").size(), 'N') + ".korvane";
+}
+
+// The document made takes an import.
+void TakesAnImport(ServingUnderFaults& test) {
+    std::ofstream(test.InBooks("Account.txt"), std::ios::binary)
+        << kChartHeader << ChartRow("90000", "Chart account", "CA", "E");
+    const EventReply imported =
+        test.SendBeside(ImportFileRequest(test.InBooks("Account.txt"), ":/Account"));
+    EXPECT_EQ(imported.error, 0) << imported.errorText;
+    EXPECT_EQ(test.SendBeside(Lookup("90000", "account.code")).directObject, "90000");
+}
+
+// A copy of the books at a name that leaves no room for a journal, open.
+std::shared_ptr<void> BooksOpenAtAFullLengthName(ServingUnderFaults& test) {
+    WriteChart(test);
+    const std::filesystem::path copy = test.InBooks(NameOfLength(NAME_MAX));
+    std::filesystem::copy_file(test.Document(), copy);
+    EXPECT_EQ(test.SendBeside(Request(kOpen, {FileParam(kDirectObject, copy.string())})).error, 0);
+    return nullptr;
+}
+
 const FaultCase kDocumentFaults[] = {
+    {"RemakeADocumentInWalModeThatAnotherProgramHasOpen", BooksInWalModeOpenElsewhere,
+     MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
+     [](ServingUnderFaults& test) {
+         EXPECT_EQ(test.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+         EXPECT_EQ(test.SendBeside(Lookup("11110", "account.code")).directObject, "11110");
+     }},
+    {"MakeNewAtANameThatLeavesRoomForItsJournal", NoFault, MakingNew(NameOfLength(247)), 0, "",
+     TakesAnImport},
+    {"MakeNewAtANameThatLeavesNoRoomForItsJournal", NoFault, MakingNew(NameOfLength(NAME_MAX)),
+     kErrCannotMakeDocument, kNoRoomForJournal,
+     [](ServingUnderFaults& test) {
+         NothingLeftBehind(test, "NNNN");
+         BooksKept(test);
+     }},
+    {"ImportIntoADocumentWhoseNameLeavesNoRoomForItsJournal", BooksOpenAtAFullLengthName,
+     ImportTheChart, kErrDocumentFailed, kNoRoomForJournal},
     {"RemakeADocumentWithItsChartInTheLog", ChartInTheLog, MakingNew("Books.korvane"), 0, "",
      NewBooksTakeTheChart},
     {"RemakeADocumentAnotherProgramHoldsInWalMode",
      HeldOpen("PRAGMA journal_mode = WAL;" + kTwoHundredCards + "SELECT count(*) FROM card"),
-     MakingNew("Books.korvane"), kErrDocumentFailed,
-     kNotReplaced + "another program keeps it locked", BooksKeptWithCards(kBooksCards + 200)},
+     MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
+     BooksKeptWithCards(kBooksCards + 200)},
     {"RemakeADocumentAnotherProgramIsWriting", HeldOpen("BEGIN IMMEDIATE;" + kTwoHundredCards),
-     MakingNew("Books.korvane"), kErrDocumentFailed,
-     kNotReplaced + "another program keeps it locked", BooksKeptWithCards(kBooksCards)},
+     MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
+     BooksKeptWithCards(kBooksCards)},
     {"RemakeADocumentAnotherProgramHoldsInRollbackMode", HeldOpen(kTwoHundredCards),
      MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
      BooksKeptWithCards(kBooksCards + 200)},
     {"MakeNewOverADocumentAnotherProgramHoldsInWalMode", OtherBooksHeldInWalMode,
-     MakingNew("Other.korvane"), kErrDocumentFailed,
-     kNotReplaced + "another program keeps it locked",
+     MakingNew("Other.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",
      [](ServingUnderFaults& test) {
          NothingLeftBehind(test, "Other.korvane.new");
          EXPECT_TRUE(std::filesystem::exists(test.InBooks("Other.korvane-wal")));

@@ -67,8 +67,9 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 
 StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePrivateFolder()) {
     const std::string program = options.program.empty() ? KV_STANDIN_PATH : options.program;
-    std::vector<std::string> arguments = {program, "--socket", SocketPath(), "--request-log",
-                                          (folder_ / "requests.log").string()};
+    std::vector<std::string> arguments = {
+        program, "--socket", SocketPath(), "--request-log",
+        options.requestLog.empty() ? (folder_ / "requests.log").string() : options.requestLog};
     const auto add = [&](const char* option, const std::string& value) {
         if (!value.empty()) {
             arguments.push_back(option);
@@ -105,8 +106,14 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     ::posix_spawnattr_setsigdefault(&attributes, &stopSignals);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t files;
+    ::posix_spawn_file_actions_init(&files);
+    if (options.withoutStandardDescriptors)
+        for (const int descriptor : {0, 1, 2})
+            ::posix_spawn_file_actions_addclose(&files, descriptor);
     const int spawned =
-        ::posix_spawn(&pid_, program.c_str(), nullptr, &attributes, argv.data(), environ);
+        ::posix_spawn(&pid_, program.c_str(), &files, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&files);
     ::posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         std::filesystem::remove_all(folder_);

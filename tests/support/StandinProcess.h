@@ -32,6 +32,11 @@ struct StandinOptions {
     // it; zero: the stand-in's own limit.
     std::chrono::milliseconds idleLimit{0};
     std::string program{}; // the stand-in to run; empty: the one built with the tests
+    // Where it logs requests; empty: a file in its private folder, which
+    // RequestLog reads.
+    std::string requestLog{};
+    // Started with descriptors 0, 1 and 2 closed.
+    bool withoutStandardDescriptors = false;
 };
 
 class StandinProcess {

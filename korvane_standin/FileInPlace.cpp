@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Descriptor.h"
+#include "platform/FileIdentity.h"
 
 namespace kv::standin {
 namespace {
@@ -57,8 +58,7 @@ int OpenFound(const std::filesystem::path& path, const struct stat& found) {
         ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         Fail("cannot open", path, errno);
-    struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || !SameFile(opened, found)) {
+    if (IdentityOf(descriptor) != FileIdentity::Of(found)) {
         ::close(descriptor);
         throw FileError(path.string() + " was replaced while it was opened");
     }

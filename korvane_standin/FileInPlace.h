@@ -12,11 +12,6 @@
 
 namespace kv::standin {
 
-// Whether the two are one file: of one device, with one inode.
-inline bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 class FileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

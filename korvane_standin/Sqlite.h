@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/FileIdentity.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -102,8 +105,7 @@ class Database {
     LockWait lockWait_;
     std::string path_;
     // Of the file at path_ once the connection had opened it.
-    std::uint64_t device_ = 0;
-    std::uint64_t inode_ = 0;
+    std::optional<FileIdentity> opened_;
 };
 
 // One transaction: rolled back unless committed, so an import lands whole or not at all.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/StopSignals.h"
+
 namespace kv {
 
 namespace {
@@ -34,19 +36,6 @@ std::string RandomSuffix() {
 
 // A name taken by someone else is passed over; a few tries are plenty.
 constexpr int kNameTries = 16;
-
-// The stop signals this program was not told to ignore (as nohup does with
-// SIGHUP): those keep being ignored.
-sigset_t StopSignals() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction now {};
-        if (sigaction(stop, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
-            sigaddset(&stops, stop);
-    }
-    return stops;
-}
 
 [[noreturn]] void EndBy(int stop) {
     std::signal(stop, SIG_DFL);
@@ -144,7 +133,7 @@ void ImportFileFolder::Release() {
 }
 
 void RemoveImportFilesWhenStopped() {
-    const sigset_t stops = StopSignals();
+    const sigset_t stops = StopSignalsNotIgnored();
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     std::thread([stops] {
         int stop = 0;

@@ -7,31 +7,41 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/FolderToWriteIn.h"
+
 namespace kv {
 
 namespace {
 
-bool OwnedByUserOrRoot(const struct stat& info) {
-    return info.st_uid == ::geteuid() || info.st_uid == 0;
+// The folder as opened, held to the rule; what is at the name when it did not
+// open (a link is refused).
+FolderVerdict Judge(const Descriptor& folder, int parent, const char* name) {
+    if (!folder.IsOpen())
+        return JudgeFolderAt(parent, name, FolderRule{});
+    struct stat info {};
+    if (::fstat(folder.Get(), &info) != 0)
+        return {FolderFault::CannotLook, 0, errno};
+    return JudgeFolder(info, false);
 }
 
 // The folder name in parent, opened without following a link there, and held
 // to the rule every folder written into keeps; shown names it to the user.
 FolderToWrite OpenFolderAt(int parent, const char* name, const std::string& shown) {
     Descriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
-    if (!folder.IsOpen()) {
-        if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return {{}, shown + " cannot be opened"};
-        return {{},
-                S_ISLNK(info.st_mode) ? shown + " is not a folder (a link is not followed)"
-                                      : shown + " is not a folder"};
-    }
-    if (::fstat(folder.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return {{}, shown + " is not a folder"};
-    if (!OwnedByUserOrRoot(info))
+    switch (Judge(folder, parent, name).fault) {
+    case FolderFault::None:
+        if (folder.IsOpen())
+            return {std::move(folder), {}};
+        [[fallthrough]];
+    case FolderFault::CannotLook:
+        return {{}, shown + " cannot be opened"};
+    case FolderFault::IsALink:
+        return {{}, shown + " is not a folder (a link is not followed)"};
+    case FolderFault::OfAnotherUser:
         return {{}, "the folder " + shown + " belongs to another user"};
-    return {std::move(folder), {}};
+    default:
+        return {{}, shown + " is not a folder"};
+    }
 }
 
 // Gives temporary the name where nothing is, and nothing may have come

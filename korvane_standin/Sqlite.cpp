@@ -257,6 +257,16 @@ void Database::Execute(const char* sql) {
     }
 }
 
+bool Database::ReadFile(std::span<unsigned char> into, std::int64_t offset) const {
+    // The file SQLite itself reads, even when its path now names another.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
+        return false;
+    return file->pMethods->xRead(file, into.data(), static_cast<int>(into.size()), offset) ==
+           SQLITE_OK;
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     db_.Execute("BEGIN IMMEDIATE");
 }

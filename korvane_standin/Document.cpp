@@ -286,8 +286,9 @@ Document::ChangeMark Document::CurrentChangeMark() {
 }
 
 void Document::ForgetAnswersChangedElsewhere() {
-    // Taken before any answer is read: a change after it moves the mark, even
-    // one that a write half done when the header was read completes.
+    // Taken before any answer is read, so that a commit after it moves the
+    // mark; a write half done when the header is read at worst drops the
+    // answers once more.
     const ChangeMark mark = CurrentChangeMark();
     if (mark == answersMark_)
         return;

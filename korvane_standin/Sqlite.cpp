@@ -258,7 +258,9 @@ void Database::Execute(const char* sql) {
 }
 
 bool Database::ReadFile(std::span<unsigned char> into, std::int64_t offset) const {
-    // The file SQLite itself reads, even when its path now names another.
+    // Through SQLite's own descriptor: the file it reads, even when its path
+    // now names another; and a descriptor of our own, once closed, would drop
+    // SQLite's locks on the file.
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
         file == nullptr || file->pMethods == nullptr)

@@ -1054,6 +1054,16 @@ std::function<std::shared_ptr<void>(ServingUnderFaults&)> AnsweredThenChanged(st
     };
 }
 
+// The same with the document in WAL mode before the answer is kept: another
+// program's commit then leaves the file's header alone.
+std::function<std::shared_ptr<void>(ServingUnderFaults&)>
+AnsweredInWalModeThenChanged(std::string sql) {
+    return [sql](ServingUnderFaults& test) {
+        OtherProgram(test.Document()).Run("PRAGMA journal_mode = WAL");
+        return AnsweredThenChanged(sql)(test);
+    };
+}
+
 std::function<void(ServingUnderFaults&)> SalesAccountNow(std::string account) {
     return [account](ServingUnderFaults& test) {
         EXPECT_EQ(test.SendBeside(kSalesAccount).directObject, account);
@@ -1198,6 +1208,9 @@ const FaultCase kDocumentFaults[] = {
     {"ProductDeletedByAnotherProgram",
      AnsweredThenChanged("DELETE FROM product WHERE code = 'WIDGET'"), Asking(kSalesAccount), 0, "",
      SalesAccountNow("")},
+    {"ProductAccountChangedByAnotherProgramInWalMode",
+     AnsweredInWalModeThenChanged("UPDATE product SET sales_acct = '41999' WHERE code = 'WIDGET'"),
+     Asking(kSalesAccount), 0, "", SalesAccountNow("41999")},
     {"ImportBreakingARuleOfTheDocumentsOwn", ChartAgainstARuleOfTheDocument, ImportTheChart,
      kErrImportRejected, "the document refuses the row (step: account 90002 is reserved)",
      NothingImported("Line 4: the document refuses the row (step: account 90002 is reserved)")},

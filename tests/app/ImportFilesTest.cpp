@@ -389,6 +389,9 @@ TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
+    EXPECT_EQ(app.LogTxt,
+              "Could not create file: " + first->Path() + ": File exists; it was not imported\n");
+    EXPECT_EQ(app.RunImports.failed, 1);
 }
 
 TEST_F(ImportFilesTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {

@@ -76,6 +76,7 @@ void App::ProcessAll(StatusLabel& status) {
     // A document of an earlier run is no longer this run's to import into or remake.
     KVDocument.reset();
     RunImports = {};
+    // The clock is read here, once: every step of this run takes this moment.
     runNow_.reset();
     RunNow();
     for (const RunStep& step : runSteps) {

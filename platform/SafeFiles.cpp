@@ -108,10 +108,10 @@ DescriptorOutBuf::DescriptorOutBuf(Descriptor file, std::size_t bufferSize)
 }
 
 bool DescriptorOutBuf::Flush() {
-    if (!failed_)
-        failed_ = WriteAll(file_.Get(), {pbase(), static_cast<std::size_t>(pptr() - pbase())}) != 0;
+    if (error_ == 0)
+        error_ = WriteAll(file_.Get(), {pbase(), static_cast<std::size_t>(pptr() - pbase())});
     setp(buffer_.get(), buffer_.get() + size_);
-    return !failed_;
+    return error_ == 0;
 }
 
 DescriptorOutBuf::int_type DescriptorOutBuf::overflow(int_type c) {
@@ -128,9 +128,11 @@ int DescriptorOutBuf::sync() {
 
 bool DescriptorOutBuf::Close() {
     if (!file_.IsOpen())
-        return !failed_;
+        return error_ == 0;
     const bool flushed = Flush();
-    return file_.Close() && flushed;
+    if (!file_.Close() && flushed)
+        error_ = errno;
+    return error_ == 0;
 }
 
 } // namespace kv

@@ -50,6 +50,8 @@ class DescriptorOutBuf : public std::streambuf {
     bool IsOpen() const { return file_.IsOpen(); }
     // Writes what is buffered and closes; false when any write failed.
     bool Close();
+    // The errno of the first write, or the close, that failed; 0 while none has.
+    int Error() const { return error_; }
 
   protected:
     int_type overflow(int_type c) override;
@@ -61,7 +63,7 @@ class DescriptorOutBuf : public std::streambuf {
     Descriptor file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t size_;
-    bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace kv

@@ -88,7 +88,8 @@ fi
 status=0
 wait "$!" || status=$?
 
-# The converter's status: 0 once a conversion finished, 1 when none did.
+# The converter's status: 0 once a conversion finished cleanly, 1 when none
+# did (none finished, or imports of the one that did failed).
 if ((status == 0)); then
   if [ -e "$document" ]; then
     echo "The conversion finished: the Korvane document is \"$document\";"
@@ -98,11 +99,12 @@ if ((status == 0)); then
     echo "The conversion finished: the Korvane document lies beside the MYOB file converted."
   fi
 elif [ -e "$document" ]; then
-  echo "The conversion did not finish (its window's Error Log says why); the document"
-  echo "it began is \"$document\"."
+  echo "The conversion did not finish cleanly (it stopped, or some of its imports failed:"
+  echo "its window's Error Log says which); the document it began is \"$document\"."
 elif ((status == 1)); then
-  echo "No conversion finished (no file chosen, the window closed before converting,"
-  echo "or the run stopped: its window's Error Log says why)."
+  echo "No conversion finished cleanly (no file chosen, the window closed before"
+  echo "converting, or the run stopped or some of its imports failed: its window's Error"
+  echo "Log says why)."
 else
   echo "The converter ended with status $status: no conversion finished."
 fi

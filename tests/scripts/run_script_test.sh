@@ -280,8 +280,8 @@ END
       check_nothing_left outcome "converter \"$fake\""
     done <<'END'
 0 made|The conversion finished
-1 none|No conversion finished
-1 made|The conversion did not finish
+1 none|No conversion finished cleanly
+1 made|The conversion did not finish cleanly
 134 none|The converter ended with status 134: no conversion finished
 END
     ;;

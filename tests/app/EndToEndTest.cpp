@@ -431,9 +431,7 @@ TEST_F(EndToEndTest, TheProgramExitsZeroAfterAConversionThatFinishedWhateverFoll
     };
     const std::vector<Case> cases = {
         {"the sample converted", 1, "Finished"},
-        {"then converted again, which is refused", 2,
-         "Stopped: Sample Company.korvane already exists; move or rename it, or tick \"Use "
-         "currently open Korvane file\""},
+        {"then converted again, which is refused", 2, "Stopped: the Korvane file already exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

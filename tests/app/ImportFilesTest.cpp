@@ -224,16 +224,11 @@ TEST(ImportFolderPlaceTest, AMYOBFileReachedThroughALinkedFolderGetsItsRunFolder
     EXPECT_FALSE(fs::exists(runFolder));
 }
 
-// Root alone can give a folder to another user; elsewhere there is nothing to
-// test.
-void GiveToAnotherUser(const fs::path& path) {
+TEST_F(ImportFilesTest, AFolderOfAnotherUsersIsRefusedWithALineInTheRunLog) {
+    // Root alone can give a folder to another user.
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another user";
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-}
-
-TEST_F(ImportFilesTest, AFolderOfAnotherUsersIsRefusedWithALineInTheRunLog) {
-    GiveToAnotherUser(folder.Path());
+    ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);
     EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
     EXPECT_EQ(app.LogTxt, "The import files cannot be made: the folder " + folder.Path().string() +

@@ -31,7 +31,8 @@ struct StandinOptions {
     // How long a connection may bring no request before the stand-in closes
     // it; zero: the stand-in's own limit.
     std::chrono::milliseconds idleLimit{0};
-    std::string program{}; // the stand-in to run; empty: the one built with the tests
+    std::string program{};      // the stand-in to run; empty: the one built with the tests
+    bool hangUpIgnored = false; // started as nohup starts a program: SIGHUP ignored
 };
 
 class StandinProcess {

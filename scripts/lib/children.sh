@@ -59,13 +59,13 @@ signal_child() { # signal, process or -process
 # Each started process, newest first: SIGTERM, then SIGKILL if it (or its
 # group) is still there 5 seconds later.
 stop_children() {
-  local i target
+  local i target until
   for ((i = ${#children[@]} - 1; i >= 0; i--)); do
     target=${children[i]}
     signal_child TERM "$target" || continue
-    for _ in $(seq 500); do
-      signal_child 0 "$target" || break
-      sleep 0.01
+    until=$((SECONDS + 5))
+    while signal_child 0 "$target" && ((SECONDS <= until)); do
+      sleep 0.05
     done
     signal_child KILL "$target" || true
   done

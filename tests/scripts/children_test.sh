@@ -38,7 +38,7 @@ failures=0
 for run in $(seq "$runs"); do
   CHILDREN_TEST=$mark bash "$work/starter.sh" &
   starter=$!
-  sleep "0.0$((RANDOM % 10))"
+  sleep "0.0$((RANDOM % 5))"
   kill -TERM "$starter"
   status=0
   for _ in $(seq 1200); do # up to 2 minutes

@@ -230,7 +230,7 @@ TEST(ImportFolderPlaceTest, AMYOBFileReachedThroughALinkedFolderGetsItsRunFolder
 }
 
 TEST_F(ImportFilesTest, AFolderOfAnotherUsersIsRefusedWithALineInTheRunLog) {
-    // Root alone can give a folder to another user; elsewhere there is nothing to test.
+    // Root alone can give a folder to another user.
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another user";
     ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);

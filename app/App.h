@@ -40,7 +40,8 @@ class App : public RunLog {
     void Append(const std::string& text) override;
     // Creates baseName + ".txt", new, in the run's import folder and writes the
     // header, when not empty, with its commas as tabs. When the file cannot be
-    // made: the message box "Could not create file: <name>" and no file
+    // made: a run-log line with the system's reason, the message box "Could not
+    // create file: <name>", a failed import in RunImports and no file
     // (nullptr); the caller then ends its step without importing. Without an
     // open MYOB file: NoMYOBFileError (app/MYOBFilePath.h).
     std::unique_ptr<ImportFile> makeFile(const std::string& baseName, const std::string& header);
@@ -54,20 +55,27 @@ class App : public RunLog {
     void EndImportFiles();
 
     // --- the run ----------------------------------------------------------------
-    // Empties the run log and runs the steps of runSteps in order, each announced
-    // in the label first. A step that answers false, or fails with an error it did
-    // not handle (logged with the step's name), ends the run; so does a RunStop,
-    // its line logged and its text left in the label. After the last step the
-    // label shows "Finished", the beep sounds and RunFinished is set.
+    // Empties the run log, reads the clock for RunNow and runs the steps of
+    // runSteps in order, each announced in the label first. A step that answers
+    // false, or fails with an error it did not handle (logged with the step's
+    // name), ends the run; so does a RunStop, its line logged and its text left
+    // in the label. After the last step the label shows "Finished", or how many
+    // imports failed when any did, and the beep sounds; a run without a failed
+    // import sets FinishedCleanly.
     void ProcessAll(StatusLabel& status);
     // The steps ProcessAll runs: ConversionSteps() unless a test replaces them.
     std::vector<RunStep> runSteps;
+    // The moment the run began: the clock is read once a run, so that every step
+    // dates with the same day even when the run passes midnight. A step run on
+    // its own reads it at its first asking.
+    const Date& RunNow();
 
     // --- bridge ------------------------------------------------------------------
     // Imports the import file, or the one-line text, through the map and answers
     // whether Korvane accepted it. False, with a run-log line, when the file is
     // missing, the map file cannot be written, or the request fails or Korvane
     // refuses the import (then Korvane's import error log follows in the log).
+    // Each call counts in RunImports.
     // Before and after each import: RunStop when Korvane's open document is not
     // the run's (KVDocument), once the run has one.
     bool KorvaneImport(const ImportFile& file, const ImportMap& map);
@@ -117,11 +125,23 @@ class App : public RunLog {
     std::optional<Date> MYOBEndDate;
     // Import into the Korvane file already open; read by MakeKVFile and the chart step.
     bool UseOpenKVFile = false;
-    // Whether the last run reached "Finished"; set by ProcessAll; read when the
-    // program ends, for its exit status.
-    bool RunFinished = false;
+    // Whether a run of this window session reached "Finished" with no failed
+    // import; set by ProcessAll and never cleared, so a later run that stops
+    // does not undo it; read when the program ends, for its exit status.
+    bool FinishedCleanly = false;
     // Cut-off date text for unpresented items, empty for none; read by the unpresented step.
     std::string UnpresDate;
+
+    // The imports of the run: those tried, and those of them Korvane refused or
+    // whose file could not be made, written or sent; emptied by ProcessAll,
+    // counted by makeFile and KorvaneImport, read by ProcessAll at the end.
+    struct ImportCount {
+        int tried = 0;
+        int failed = 0;
+    };
+    ImportCount RunImports;
+    // Counts one import in RunImports and answers whether it was taken.
+    bool CountImport(bool taken);
 
     // The Korvane document this run imports into; set by MakeKVFile (the
     // tax-code step), dropped at the start of every run; read by KorvaneImport.
@@ -207,6 +227,7 @@ class App : public RunLog {
 
   private:
     std::unique_ptr<ImportFileFolder> importFolder_;
+    std::optional<Date> runNow_;
 };
 
 // Ends the run's import files (App::EndImportFiles) however the run ends.

@@ -1,6 +1,8 @@
 #include "app/ImportFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
@@ -70,6 +72,11 @@ void ImportFile::WriteRow(const std::vector<std::string>& cells) {
 
 void ImportFile::WriteLine(const std::string& line) {
     out_ << line << '\n';
+}
+
+std::string ImportFile::WriteFailure() const {
+    // Nothing written and no error: the file was never open to write to.
+    return std::strerror(buffer_.Error() != 0 ? buffer_.Error() : EBADF);
 }
 
 void ImportFile::Close() {

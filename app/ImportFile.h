@@ -43,6 +43,8 @@ class ImportFile {
     // disk shows when Close empties the buffer), so that no shortened file
     // passes for the whole one.
     bool Written() const { return !out_.fail(); }
+    // Why it is not whole, as the system says it ("No space left on device").
+    std::string WriteFailure() const;
 
   private:
     std::string baseName_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -57,10 +58,12 @@ std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::
         return nullptr;
     }
     std::lock_guard lock(FolderLock());
+    int reason = EEXIST; // every name tried was taken
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string name = "KVImport-" + RandomSuffix();
         if (::mkdirat(parent.folder.Get(), name.c_str(), 0700) != 0) {
-            if (errno == EEXIST)
+            reason = errno;
+            if (reason == EEXIST)
                 continue;
             break;
         }
@@ -68,6 +71,7 @@ std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::
                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         // Exactly 0700, whatever the umask.
         if (!folder.IsOpen() || ::fchmod(folder.Get(), 0700) != 0) {
+            reason = errno;
             ::unlinkat(parent.folder.Get(), name.c_str(), AT_REMOVEDIR);
             break;
         }
@@ -76,7 +80,8 @@ std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::
         runFolder = made.get();
         return made;
     }
-    refusal = "no folder for the import files can be made in " + in.string();
+    refusal = "no folder for the import files can be made in " + in.string() + ": " +
+              std::strerror(reason);
     return nullptr;
 }
 
@@ -89,9 +94,10 @@ ImportFileFolder::~ImportFileFolder() {
     Release();
 }
 
-Descriptor ImportFileFolder::CreateFile(const std::string& name) {
+Descriptor ImportFileFolder::CreateFile(const std::string& name, int& reason) {
     std::lock_guard lock(FolderLock());
     Descriptor file = CreateNewFile(folder_.Get(), name, 0600);
+    reason = file.IsOpen() ? 0 : errno;
     if (file.IsOpen())
         files_.insert(name);
     return file;

@@ -27,9 +27,9 @@ class ImportFileFolder {
     ImportFileFolder& operator=(const ImportFileFolder&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    // The file name made new in the folder, for writing; not open when it
-    // cannot be made.
-    Descriptor CreateFile(const std::string& name);
+    // The file name made new in the folder, for writing; not open, with the
+    // errno in reason, when it cannot be made.
+    Descriptor CreateFile(const std::string& name, int& reason);
     void RemoveFile(const std::string& name);
     // Whether a file made here is still there.
     bool HoldsFiles() const;

@@ -2,6 +2,7 @@
 // the run's import folder beside the MYOB file, made before the import and
 // deleted after it.
 
+#include <cstring>
 #include <filesystem>
 
 #include "app/App.h"
@@ -31,9 +32,15 @@ ImportFileFolder* App::ImportFolder() {
 std::unique_ptr<ImportFile> App::makeFile(const std::string& baseName, const std::string& header) {
     const std::string fileName = baseName + ".txt";
     ImportFileFolder* folder = ImportFolder();
-    Descriptor made = folder ? folder->CreateFile(fileName) : Descriptor();
+    int reason = 0;
+    Descriptor made = folder ? folder->CreateFile(fileName, reason) : Descriptor();
     if (!made.IsOpen()) {
+        // A folder that could not be made has its line in the log already.
+        if (folder)
+            Log("Could not create file: " + (folder->Path() / fileName).string() + ": " +
+                std::strerror(reason) + "; it was not imported");
         services.messages->Show("Could not create file: " + fileName);
+        CountImport(false);
         return nullptr;
     }
     auto file = std::make_unique<ImportFile>(baseName, (folder->Path() / fileName).string(),

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/RunStep.h"
 #include "app/RunStop.h"
+#include "platform/Text.h"
 
 namespace kv {
 
@@ -30,6 +31,14 @@ bool RunGuarded(App& app, const RunStep& step, StatusLabel& status) {
     return false;
 }
 
+// "Finished", or how many imports failed when any did: their lines are in the log.
+std::string EndOfRunText(const App::ImportCount& imports) {
+    if (imports.failed == 0)
+        return "Finished";
+    return "Finished: " + DecimalText(imports.failed) + " of " + DecimalText(imports.tried) +
+           " imports failed, see the log";
+}
+
 } // namespace
 
 std::vector<RunStep> ConversionSteps() {
@@ -47,13 +56,29 @@ std::vector<RunStep> ConversionSteps() {
     };
 }
 
+const Date& App::RunNow() {
+    if (!runNow_)
+        runNow_ = services.clock->Now();
+    return *runNow_;
+}
+
+bool App::CountImport(bool taken) {
+    ++RunImports.tried;
+    if (!taken)
+        ++RunImports.failed;
+    return taken;
+}
+
 void App::ProcessAll(StatusLabel& status) {
     LogTxt.clear();
     const ImportFilesOfTheRun importFiles(*this);
     AdjDatesIDX.reset();
     // A document of an earlier run is no longer this run's to import into or remake.
     KVDocument.reset();
-    RunFinished = false;
+    RunImports = {};
+    // The clock is read here, once: every step of this run takes this moment.
+    runNow_.reset();
+    RunNow();
     for (const RunStep& step : runSteps) {
         status.SetText(step.statusText);
         status.Repaint();
@@ -61,8 +86,9 @@ void App::ProcessAll(StatusLabel& status) {
             return;
     }
     // The label shows this once the button's handler returns to the event loop.
-    status.SetText("Finished");
-    RunFinished = true;
+    status.SetText(EndOfRunText(RunImports));
+    if (RunImports.failed == 0)
+        FinishedCleanly = true;
     services.beeper->Beep();
 }
 

@@ -3,10 +3,12 @@
 // one time, however busy it is:
 //   eval_round_trip_bench [--rounds R] [--requests N] [STANDIN...]
 // Each stand-in (default: the one built here) runs as a child process of its
-// own; in each of R rounds (default 5), each in turn answers N Evals (default
-// 20,000) and the median round trip of each is printed, then the median of
-// those medians.
+// own with a document of products; in each of R rounds (default 5), each in
+// turn answers N Evals of "version" (default 20,000), then N Evals of product
+// accounts, the order step's, which it answers from what it keeps; the median
+// round trip of each is printed, then the median of those medians.
 #include "EvalRoundTrip.h"
+#include "ProductAccountEvals.h"
 
 #include "StandinProcess.h"
 
@@ -49,32 +51,53 @@ double Median(std::vector<double> values) {
 
 } // namespace
 
+// The medians of one kind of Eval, a list for each stand-in.
+struct RoundTrips {
+    const char* what;
+    std::vector<std::vector<double>> medians;
+};
+
+void PrintMedians(const RoundTrips& trips, const Settings& settings) {
+    for (std::size_t i = 0; i < trips.medians.size(); ++i)
+        std::printf("%s: %s: median of %d rounds of %d Evals: %.1f us a round trip\n",
+                    settings.standins[i].empty() ? "this build's stand-in"
+                                                 : settings.standins[i].c_str(),
+                    trips.what, settings.rounds, settings.requests, Median(trips.medians[i]));
+}
+
 int main(int argc, char** argv) {
     try {
         const Settings settings = Parse(argc, argv);
         std::vector<std::unique_ptr<kv::test::StandinProcess>> standins;
         std::vector<std::shared_ptr<kv::SocketTransport>> links;
+        std::vector<std::vector<kv::EventRequest>> productEvals;
         for (const std::string& program : settings.standins) {
             kv::test::StandinOptions options;
             options.program = program;
             standins.push_back(std::make_unique<kv::test::StandinProcess>(options));
             links.push_back(standins.back()->Transport());
+            productEvals.push_back(bench::ProductAccountEvals(*standins.back(), *links.back()));
         }
-        std::vector<std::vector<double>> medians(standins.size());
+        RoundTrips version{"\"version\"", std::vector<std::vector<double>>(standins.size())};
+        RoundTrips kept{"kept product accounts", std::vector<std::vector<double>>(standins.size())};
         for (int round = 1; round <= settings.rounds; ++round) {
-            std::printf("round %d:", round);
+            std::printf("round %d: \"version\"", round);
             for (std::size_t i = 0; i < links.size(); ++i) {
-                medians[i].push_back(bench::MedianEvalRoundTrip(*links[i], settings.requests));
-                std::printf("  %.1f us", medians[i].back());
+                version.medians[i].push_back(
+                    bench::MedianEvalRoundTrip(*links[i], settings.requests));
+                std::printf("  %.1f us", version.medians[i].back());
+            }
+            std::printf("; kept product accounts");
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                kept.medians[i].push_back(
+                    bench::MedianRoundTrip(*links[i], productEvals[i], settings.requests));
+                std::printf("  %.1f us", kept.medians[i].back());
             }
             std::printf("\n");
             std::fflush(stdout);
         }
-        for (std::size_t i = 0; i < links.size(); ++i)
-            std::printf("%s: median of %d rounds of %d Evals: %.1f us a round trip\n",
-                        settings.standins[i].empty() ? "this build's stand-in"
-                                                     : settings.standins[i].c_str(),
-                        settings.rounds, settings.requests, Median(medians[i]));
+        PrintMedians(version, settings);
+        PrintMedians(kept, settings);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "eval_round_trip_bench: %s\n", error.what());
         return 1;

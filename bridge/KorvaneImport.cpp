@@ -68,30 +68,36 @@ bool ImportIntoRunDocument(App& app, const std::string& what, const ImportMap& m
     return accepted;
 }
 
-} // namespace
-
-bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
+// Whether Korvane took the file: a file not written whole, or not there, is not sent.
+bool ImportFileIntoRunDocument(App& app, const ImportFile& file, const ImportMap& map) {
     if (!file.Written()) {
-        Log("Could not write file: " + file.Path() + ": it was not imported");
+        app.Log("Could not write file: " + file.Path() + ": " + file.WriteFailure() +
+                "; it was not imported");
         return false;
     }
     std::error_code error;
     if (!std::filesystem::exists(file.Path(), error)) {
-        Log("Cannot locate file: " + file.Path());
+        app.Log("Cannot locate file: " + file.Path());
         return false;
     }
-    return ImportIntoRunDocument(*this, file.BaseName(), map,
+    return ImportIntoRunDocument(app, file.BaseName(), map,
                                  [&](KorvaneApplication& bridge, const std::string& mapName) {
                                      bridge.ImportFile(file.Path(), mapName);
                                  });
 }
 
+} // namespace
+
+bool App::KorvaneImport(const ImportFile& file, const ImportMap& map) {
+    return CountImport(ImportFileIntoRunDocument(*this, file, map));
+}
+
 bool App::KorvaneImport(const OneLineText& text, const ImportMap& map) {
     const std::string data = text.Data();
-    return ImportIntoRunDocument(*this, data, map,
-                                 [&](KorvaneApplication& bridge, const std::string& mapName) {
-                                     bridge.ImportText(data, mapName);
-                                 });
+    return CountImport(ImportIntoRunDocument(
+        *this, data, map, [&](KorvaneApplication& bridge, const std::string& mapName) {
+            bridge.ImportText(data, mapName);
+        }));
 }
 
 } // namespace kv

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 #include "bridge/FileRefs.h"
 #include "bridge/KorvaneApplication.h"
@@ -75,11 +74,9 @@ bool KorvaneApplication::makeImportMap(const std::string& mapText, const std::st
     const FolderToWrite folder = OpenFolderToWrite(file->parent_path());
     const std::string name = file->filename().string();
     const std::string problem =
-        folder.refusal.empty()
-            ? WriteFileInPlace(folder.folder.Get(), name,
-                               "." + name + "." + std::to_string(::getpid()) + ".part", 0644,
-                               [&mapText](std::ostream& out) { out << mapText; })
-            : folder.refusal;
+        folder.refusal.empty() ? WriteFileInPlace(folder.folder.Get(), name, "." + name, 0644,
+                                                  [&mapText](std::ostream& out) { out << mapText; })
+                               : folder.refusal;
     if (!problem.empty()) {
         messages_.Show("Couldn't make Import map " + filePath + ": " + problem);
         return false;

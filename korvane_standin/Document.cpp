@@ -330,17 +330,34 @@ std::optional<std::string> Document::JournalMemo(const std::string& memo) {
     return query.Text(0);
 }
 
-void Document::ForgetAnswersChangedElsewhere() {
+Document::ChangeMark Document::CurrentChangeMark() {
+    // The header from byte 18 on: the write and read versions (1 in
+    // rollback-journal mode, 2 in WAL mode), then the change counter, the
+    // page count and the free list.
+    constexpr std::int64_t kHeaderFrom = 18;
+    constexpr unsigned char kRollbackJournal = 1;
+    ChangeMark mark;
+    if (db_.ReadFile(mark.header, kHeaderFrom) && mark.header[0] == kRollbackJournal &&
+        mark.header[1] == kRollbackJournal)
+        return mark;
     if (!dataVersionQuery_)
         dataVersionQuery_ = std::make_unique<Statement>(db_.Handle(), "PRAGMA data_version");
     dataVersionQuery_->Step();
-    const std::int64_t version = dataVersionQuery_->Integer(0);
+    mark.dataVersion = dataVersionQuery_->Integer(0);
     dataVersionQuery_->Reset();
-    if (version == answersDataVersion_)
+    return mark;
+}
+
+void Document::ForgetAnswersChangedElsewhere() {
+    // Taken before any answer is read, so that a commit after it moves the
+    // mark; a write half done when the header is read at worst drops the
+    // answers once more.
+    const ChangeMark mark = CurrentChangeMark();
+    if (mark == answersMark_)
         return;
     for (auto& answers : productAccounts_)
         answers.clear();
-    answersDataVersion_ = version;
+    answersMark_ = mark;
 }
 
 SharedText Document::AccountOfProduct(const std::string& code, ProductAccount which) {

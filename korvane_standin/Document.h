@@ -102,8 +102,19 @@ class Document {
     // Writes the tables and the facts of a new document into this empty one.
     void Fill(const DocumentSeed& seed, const std::string& balanceDate,
               const std::string& currentPeriod);
+    // What shows that another program has changed the document: the file's
+    // header from its journal mode to its change counter, which every commit
+    // in rollback-journal mode moves and which is read without a lock; and,
+    // for a document in WAL mode, whose commits leave that header alone until
+    // a checkpoint, SQLite's data version (0 otherwise).
+    struct ChangeMark {
+        std::array<unsigned char, 22> header{};
+        std::int64_t dataVersion = 0;
+        bool operator==(const ChangeMark&) const = default;
+    };
+    ChangeMark CurrentChangeMark();
     // Drops the answers kept when another program has changed the document
-    // since: its data version moved.
+    // since: its change mark moved.
     void ForgetAnswersChangedElsewhere();
 
     std::filesystem::path path_;
@@ -114,7 +125,7 @@ class Document {
     std::array<std::unique_ptr<Statement>, 3> productAccountQueries_;
     std::array<std::unordered_map<std::string, SharedText>, 3> productAccounts_;
     std::unique_ptr<Statement> dataVersionQuery_;
-    std::int64_t answersDataVersion_ = 0; // the data version the kept answers were read at
+    ChangeMark answersMark_; // the change mark taken before the kept answers were read
 };
 
 } // namespace kv::standin

@@ -271,6 +271,18 @@ void Database::CheckStillAtItsPath() const {
                        SQLITE_READONLY_DBMOVED);
 }
 
+bool Database::ReadFile(std::span<unsigned char> into, std::int64_t offset) const {
+    // Through SQLite's own descriptor: the file it reads, even when its path
+    // now names another; and a descriptor of our own, once closed, would drop
+    // SQLite's locks on the file.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
+        return false;
+    return file->pMethods->xRead(file, into.data(), static_cast<int>(into.size()), offset) ==
+           SQLITE_OK;
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     db_.Execute("BEGIN IMMEDIATE");
 }

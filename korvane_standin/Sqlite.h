@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ class Database {
 
     // Runs one or more fixed SQL statements without parameters.
     void Execute(const char* sql);
+    // Reads bytes of the file the connection has open, from offset on, as they
+    // are there now: no lock is taken, so another program's write may be half
+    // done. False when they cannot be read.
+    bool ReadFile(std::span<unsigned char> into, std::int64_t offset) const;
     sqlite3* Handle() const { return db_; }
     // The rows the last insert, update or delete stored or removed itself.
     std::int64_t Changes() const;

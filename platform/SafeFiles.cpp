@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/FolderToWriteIn.h"
 
@@ -70,6 +72,27 @@ std::string MoveIntoPlace(int folder, const std::string& temporary, const std::s
     return name + " could not be replaced";
 }
 
+// A new file in folder under a name of the stem and random letters, passing
+// over names that are taken (by a file a killed writer left, or another
+// writer's); answers its name too.
+std::pair<Descriptor, std::string> CreateTemporaryFile(int folder, const std::string& stem,
+                                                       mode_t mode) {
+    static constexpr int kTries = 100;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int i = 0; i < kTries; ++i) {
+        std::string name = stem + "-";
+        for (int j = 0; j < 8; ++j)
+            name += kLetters[letter(random)];
+        name += ".part";
+        Descriptor made = CreateNewFile(folder, name, mode);
+        if (made.IsOpen() || errno != EEXIST)
+            return {std::move(made), std::move(name)};
+    }
+    return {};
+}
+
 } // namespace
 
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
@@ -95,20 +118,25 @@ Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode) {
         ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryName,
+std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryStem,
                              mode_t mode, const std::function<void(std::ostream&)>& write) {
-    Descriptor made = CreateNewFile(folder, temporaryName, mode);
+    auto [made, temporary] = CreateTemporaryFile(folder, temporaryStem, mode);
     if (!made.IsOpen())
         return name + " cannot be made there";
     DescriptorOutBuf buffer(std::move(made), 1 << 16);
     std::ostream out(&buffer);
-    write(out);
+    try {
+        write(out);
+    } catch (...) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        throw;
+    }
     out.flush();
     const bool written = buffer.Close() && out.good();
     const std::string refusal =
-        written ? MoveIntoPlace(folder, temporaryName, name) : name + " could not be written";
+        written ? MoveIntoPlace(folder, temporary, name) : name + " could not be written";
     if (!refusal.empty())
-        ::unlinkat(folder, temporaryName.c_str(), 0);
+        ::unlinkat(folder, temporary.c_str(), 0);
     return refusal;
 }
 
@@ -118,10 +146,10 @@ DescriptorOutBuf::DescriptorOutBuf(Descriptor file, std::size_t bufferSize)
 }
 
 bool DescriptorOutBuf::Flush() {
-    if (!failed_)
-        failed_ = WriteAll(file_.Get(), {pbase(), static_cast<std::size_t>(pptr() - pbase())}) != 0;
+    if (error_ == 0)
+        error_ = WriteAll(file_.Get(), {pbase(), static_cast<std::size_t>(pptr() - pbase())});
     setp(buffer_.get(), buffer_.get() + size_);
-    return !failed_;
+    return error_ == 0;
 }
 
 DescriptorOutBuf::int_type DescriptorOutBuf::overflow(int_type c) {
@@ -138,9 +166,11 @@ int DescriptorOutBuf::sync() {
 
 bool DescriptorOutBuf::Close() {
     if (!file_.IsOpen())
-        return !failed_;
+        return error_ == 0;
     const bool flushed = Flush();
-    return file_.Close() && flushed;
+    if (!file_.Close() && flushed)
+        error_ = errno;
+    return error_ == 0;
 }
 
 } // namespace kv

@@ -36,11 +36,12 @@ FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t m
 // too, is already there (errno tells what).
 Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode);
 
-// Writes the file name in folder: write fills it under temporaryName, made
-// new, and only a whole file takes the name, replacing nothing but a regular
-// file of the user's. Answers the reason when it was not written (empty when
-// it was); the temporary file never stays.
-std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryName,
+// Writes the file name in folder: write fills it under a temporary name, made
+// new, of temporaryStem and random letters (a taken one is passed over), and
+// only a whole file takes the name, replacing nothing but a regular file of
+// the user's. Answers the reason when it was not written (empty when it was);
+// the temporary file never stays, not even when write throws (which goes on).
+std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryStem,
                              mode_t mode, const std::function<void(std::ostream&)>& write);
 
 // A stream buffer that writes to a descriptor it owns, in large pieces.
@@ -50,6 +51,8 @@ class DescriptorOutBuf : public std::streambuf {
     bool IsOpen() const { return file_.IsOpen(); }
     // Writes what is buffered and closes; false when any write failed.
     bool Close();
+    // The errno of the first write, or the close, that failed; 0 while none has.
+    int Error() const { return error_; }
 
   protected:
     int_type overflow(int_type c) override;
@@ -61,7 +64,7 @@ class DescriptorOutBuf : public std::streambuf {
     Descriptor file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t size_;
-    bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace kv

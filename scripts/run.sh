@@ -39,18 +39,22 @@ end_of_run() {
 at_end=end_of_run
 
 if ((install_and_build)); then
-  bash scripts/install-deps.sh
+  # Waited for in the background, so that a stop signal ends run.sh at once;
+  # in run.sh's own group, so that sudo can still ask for a password.
+  start_child bash scripts/install-deps.sh
+  wait "$!"
   lock_build "$build"
-  start_child --group cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  start_child --group cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null 9>&-
   wait "$!"
   start_child --group cmake --build "$build" -j "$(nproc)" \
-    --target myob2korvane korvane_standin make_sample_company
+    --target myob2korvane korvane_standin make_sample_company 9>&-
   wait "$!"
   unlock_build
 fi
 
 # One run at a time converts the sample: a second would clear the first's
-# document under it.
+# document under it. What the run starts does not keep the lock (8>&-): one
+# left over would refuse every later run.
 sample_folder=$build/sample
 document="$sample_folder/Sample Company.korvane"
 mkdir -p "$sample_folder"
@@ -62,14 +66,14 @@ fi
 # The document of an earlier run is this script's own output: the converter
 # makes a new one and refuses to replace one that is there.
 rm -f -- "$document"
-start_child --group "$build/bin/make_sample_company" "$sample_folder/Sample Company.myo" >/dev/null
+start_child --group "$build/bin/make_sample_company" "$sample_folder/Sample Company.myo" >/dev/null 8>&-
 wait "$!"
 echo "Sample company file: $sample_folder/Sample Company.myo"
 
 # A stand-in of this run's own, so no other run imports into its document;
 # the converter finds it through KORVANE_SOCKET.
 export KORVANE_SOCKET=$private/KRVN.sock
-start_child --group "$build/bin/korvane_standin" --socket "$KORVANE_SOCKET" 2>"$private/standin.log"
+start_child --group "$build/bin/korvane_standin" --socket "$KORVANE_SOCKET" 2>"$private/standin.log" 8>&-
 if ! wait_until "$!" test -S "$KORVANE_SOCKET"; then
   echo "The Korvane stand-in did not start:" >&2
   cat "$private/standin.log" >&2
@@ -81,14 +85,15 @@ echo "Korvane stand-in started for this run; it stops when the converter ends."
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$private}
 cd "$sample_folder"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  start_child --group "$build/bin/myob2korvane"
+  start_child --group "$build/bin/myob2korvane" 8>&-
 else
-  start_child --group bash "$root/scripts/vnc-window.sh" "$build/bin/myob2korvane"
+  start_child --group bash "$root/scripts/vnc-window.sh" "$build/bin/myob2korvane" 8>&-
 fi
 status=0
 wait "$!" || status=$?
 
-# The converter's status: 0 once a conversion finished, 1 when none did.
+# The converter's status: 0 once a conversion finished cleanly, 1 when none
+# did (none finished, or imports of the one that did failed).
 if ((status == 0)); then
   if [ -e "$document" ]; then
     echo "The conversion finished: the Korvane document is \"$document\";"
@@ -98,11 +103,12 @@ if ((status == 0)); then
     echo "The conversion finished: the Korvane document lies beside the MYOB file converted."
   fi
 elif [ -e "$document" ]; then
-  echo "The conversion did not finish (its window's Error Log says why); the document"
-  echo "it began is \"$document\"."
+  echo "The conversion did not finish cleanly (it stopped, or some of its imports failed:"
+  echo "its window's Error Log says which); the document it began is \"$document\"."
 elif ((status == 1)); then
-  echo "No conversion finished (no file chosen, the window closed before converting,"
-  echo "or the run stopped: its window's Error Log says why)."
+  echo "No conversion finished cleanly (no file chosen, the window closed before"
+  echo "converting, or the run stopped or some of its imports failed: its window's Error"
+  echo "Log says why)."
 else
   echo "The converter ended with status $status: no conversion finished."
 fi

@@ -88,7 +88,7 @@ int RunConverter(QApplication& application, Services services) {
         },
         Qt::QueuedConnection);
     const int code = application.exec();
-    return code == 0 && !app->RunFinished ? kNothingConverted : code;
+    return code == 0 && !app->FinishedCleanly ? kNoCleanConversion : code;
 }
 
 } // namespace kv

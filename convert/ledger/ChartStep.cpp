@@ -47,7 +47,7 @@ bool App::ProcessChartofAccounts(StatusLabel& status) {
         return false;
     const std::vector<ledger::HistoryPeriod> periods =
         ledger::HistoryPeriods(MYOBEndDate.value(), lastHistoryYear);
-    LastValidDate = ledger::LastValidDate(services.clock->Now(), periods.back().date);
+    LastValidDate = ledger::LastValidDate(RunNow(), periods.back().date);
     const ledger::JournalSummary written =
         ledger::WriteHistoricJournal(*chacc, *fields.postable, AccountIDX, periods, *journal);
     journal->Close();

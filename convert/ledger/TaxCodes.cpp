@@ -56,7 +56,7 @@ TargetTaxCodes PickTargetTaxCodes(std::string_view taxCodeList) {
 } // namespace ledger
 
 bool App::MakeTestFileForTaxCodes() {
-    const Date now = services.clock->Now();
+    const Date& now = RunNow();
     if (!MakeKVFile(now, ShortDateText(now)))
         return false;
 

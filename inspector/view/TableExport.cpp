@@ -1,7 +1,5 @@
 #include "inspector/view/TableExport.h"
 
-#include <unistd.h>
-
 #include "platform/SafeFiles.h"
 #include "platform/Text.h"
 #include "reader/MYOBTable.h"
@@ -9,6 +7,10 @@
 namespace kv::inspector {
 
 namespace {
+
+// The start of the name the export is written under before it takes its own:
+// short, so every table name whose export name the file system accepts exports.
+const std::string kExportTemporaryStem = ".kv-export";
 
 std::string HeadingLine(const MYOBTable& table) {
     std::string line = "Offset";
@@ -34,10 +36,6 @@ std::string ExportFileName(std::string_view tableName) {
     return name + ".txt";
 }
 
-std::string ExportTemporaryName() {
-    return ".kv-export-" + std::to_string(getpid()) + ".part";
-}
-
 void WriteTableExport(MYOBTable& table, std::ostream& out) {
     out << HeadingLine(table) << '\n';
     table.rewind(false);
@@ -61,7 +59,7 @@ ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder) 
     }
     // The MYOB file's data: for the user alone.
     result.problem =
-        WriteFileInPlace(opened.folder.Get(), result.fileName, ExportTemporaryName(), 0600,
+        WriteFileInPlace(opened.folder.Get(), result.fileName, kExportTemporaryStem, 0600,
                          [&table](std::ostream& out) { WriteTableExport(table, out); });
     result.written = result.problem.empty();
     return result;

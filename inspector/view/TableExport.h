@@ -29,13 +29,7 @@ struct ExportResult {
     std::string problem;  // why it was not written, when known
 };
 
-// The name the export is written under before it takes its own: short, so
-// every table name whose export name the file system accepts exports, and one
-// per running program, so two programs exporting into one folder never share
-// it.
-std::string ExportTemporaryName();
-
-// Writes the export into folder under the temporary name, made new (0600),
+// Writes the export into folder under a temporary name, made new (0600),
 // then gives the file the export's name, replacing only an earlier export of
 // the user's: never through a link, never another user's file, never in a
 // folder another user owns. On any failure the temporary file is removed, an

@@ -9,7 +9,11 @@
 lock_build() {
   mkdir -p "$1"
   exec 9>"$1/.build.lock"
-  flock -n 9 || { echo "Waiting for another build in $1 to end..."; flock 9; }
+  flock -n 9 && return
+  echo "Waiting for another build in $1 to end..."
+  # A second at a time, so that a stop signal's trap runs within a second
+  # rather than when the other build ends.
+  until flock -w 1 9; do :; done
 }
 
 unlock_build() {

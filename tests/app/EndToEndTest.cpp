@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "SampleCompany.h"
 #include "StandinProcess.h"
 #include "app/App.h"
+#include "app/ui/Startup.h"
 #include "app/ui/TestWindow.h"
 #include "bridge/KorvaneApplication.h"
 #include "platform/DateText.h"
@@ -217,7 +221,8 @@ void ExpectValuesCheckedByHand(test::KorvaneDocument& document) {
 
 class EndToEndTest : public ::testing::Test {
   protected:
-    EndToEndTest() : app(services.AsServices()) {
+    explicit EndToEndTest(const test::StandinOptions& korvane = {})
+        : standin(korvane), app(services.AsServices()) {
         SetDateLocale({DateOrder::DayMonthYear, '/'});
         setenv("KORVANE_SOCKET", standin.SocketPath().c_str(), 1);
         sampleFile = standin.Folder() / "Sample Company.myo";
@@ -384,6 +389,86 @@ TEST_F(EndToEndTest, ASecondConversionOfTheSameFileStopsAndLeavesTheDocumentAsIt
     EXPECT_EQ(services.beeps, 1) << "only the first run finished";
     EXPECT_FALSE(window.bProcess()->isEnabled());
     EXPECT_EQ(test::ReadAll(Document()), kept);
+}
+
+// The program as scripts/run.sh starts it: the open dialog picks the sample,
+// session does what the user does in the settings window, then "Finished" is
+// pressed. Answers the program's exit status.
+int RunTheProgram(test::FakeServices& services, const std::function<void(TestWindow&)>& session) {
+    // Posted behind the open event, which start-up queues.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<TestWindow*>(widget);
+                    window && window->isVisible()) {
+                    session(*window);
+                    QTest::mouseClick(window->bQuit(), Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no settings window";
+            QCoreApplication::exit(0);
+        });
+    });
+    return RunConverter(*qApp, services.AsServices());
+}
+
+// Chooses "Jun", as the sample's year ends then, and presses "Convert File";
+// answers the status the run leaves.
+std::string ConvertJune(TestWindow& window) {
+    window.mMonth()->setCurrentText("May");
+    window.mMonth()->setCurrentText("Jun");
+    QTest::mouseClick(window.bProcess(), Qt::LeftButton);
+    return window.sStatus()->text().toStdString();
+}
+
+// A run that finished cleanly makes the session's exit status 0; a later run
+// that stops does not change it.
+TEST_F(EndToEndTest, TheProgramExitsZeroAfterAConversionThatFinishedWhateverFollowed) {
+    struct Case {
+        const char* name;
+        int runs;
+        std::string lastStatus;
+    };
+    const std::vector<Case> cases = {
+        {"the sample converted", 1, "Finished"},
+        {"then converted again, which is refused", 2, "Stopped: the Korvane file already exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Document());
+        std::string status;
+        const int exitStatus = RunTheProgram(services, [&](TestWindow& window) {
+            for (int run = 0; run < c.runs; ++run)
+                status = ConvertJune(window);
+        });
+        EXPECT_EQ(status, c.lastStatus);
+        EXPECT_EQ(exitStatus, 0);
+    }
+}
+
+// Korvane refuses the bank items: the run goes on to its end, which names
+// the failed import, and the program's exit status says no conversion
+// finished cleanly.
+class RefusedImportTest : public EndToEndTest {
+  protected:
+    RefusedImportTest() : EndToEndTest({.failingMaps = {"UnPresXfer"}}) {}
+};
+
+TEST_F(RefusedImportTest, TheRunEndsNamingTheFailedImportAndTheProgramExitsOne) {
+    std::string status;
+    std::string log;
+    const int exitStatus = RunTheProgram(services, [&](TestWindow& window) {
+        status = ConvertJune(window);
+        log = window.eLog()->toPlainText().toStdString();
+    });
+    // The chart, journal, cards, items, StockAdj, stock, builds, bank items,
+    // invoices, Misc, orders and adjustments: twelve imports.
+    EXPECT_EQ(status, "Finished: 1 of 12 imports failed, see the log");
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_NE(log.find("Import Error in KVUnpresented, with map UnPresXfer.impo: "),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(exitStatus, kNoCleanConversion);
 }
 
 // A sample written on a day and converted that day with "Jun" and the year

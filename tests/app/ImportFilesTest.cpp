@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -47,11 +51,12 @@ class ImportFilesTest : public ::testing::Test {
     App app;
 };
 
-// A label the run writes to; nobody looks.
+// A label the run writes to, holding its last text.
 class SilentLabel : public StatusLabel {
   public:
-    void SetText(const std::string&) override {}
+    void SetText(const std::string& text) override { this->text = text; }
     void Repaint() override {}
+    std::string text;
 };
 
 const std::vector<std::string> kImportFileNames = {
@@ -224,21 +229,127 @@ TEST(ImportFolderPlaceTest, AMYOBFileReachedThroughALinkedFolderGetsItsRunFolder
     EXPECT_FALSE(fs::exists(runFolder));
 }
 
-// Root alone can give a folder to another user; elsewhere there is nothing to
-// test.
-void GiveToAnotherUser(const fs::path& path) {
+TEST_F(ImportFilesTest, AFolderOfAnotherUsersIsRefusedWithALineInTheRunLog) {
+    // Root alone can give a folder to another user.
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another user";
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-}
-
-TEST_F(ImportFilesTest, AFolderOfAnotherUsersIsRefusedWithALineInTheRunLog) {
-    GiveToAnotherUser(folder.Path());
+    ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);
     EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
     EXPECT_EQ(app.LogTxt, "The import files cannot be made: the folder " + folder.Path().string() +
                               " belongs to another user\n");
     EXPECT_EQ(Beside(), std::vector<std::string>{"Clearwater Ltd.myo"});
+}
+
+// A small file system of its own on a folder, mounted as only root may; gone
+// with the object.
+class SmallDisk {
+  public:
+    SmallDisk(const fs::path& at, const std::string& options) : at_(at) {
+        fs::create_directories(at);
+        error_ = ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0
+                     ? 0
+                     : errno;
+    }
+    ~SmallDisk() {
+        if (error_ == 0)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Why it could not be mounted; empty when it was.
+    std::string Refusal() const { return error_ == 0 ? "" : std::strerror(error_); }
+    void MakeReadOnly() const {
+        ASSERT_EQ(::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+            << std::strerror(errno);
+    }
+
+  private:
+    fs::path at_;
+    int error_;
+};
+
+// One run whose single step makes and imports KVCards; the folder decides
+// whether the file can be made and written.
+class OneImportRun {
+  public:
+    explicit OneImportRun(const fs::path& myobFile) : app(services.AsServices()) {
+        test::OpenCompanyFile(app, myobFile);
+    }
+    void Run(const std::string& rows) {
+        app.runSteps = {{"Processing: Cards", "ProcessCardFile", [rows](App& run, StatusLabel&) {
+                             auto file = run.makeFile("KVCards", "Code");
+                             if (!file)
+                                 return true;
+                             file->WriteLine(rows);
+                             file->Close();
+                             run.KorvaneImport(*file, {"cardXfer", "map text"});
+                             run.deleteFile(*file);
+                             return true;
+                         }}};
+        app.ProcessAll(label);
+    }
+
+    test::FakeServices services;
+    App app;
+    SilentLabel label;
+};
+
+// A folder the import folder cannot be made in: the user's own without write
+// permission, or, for root, whom mode bits do not stop, one on a read-only
+// file system. The line names the system's reason and the run ends counting
+// the import that failed.
+TEST(ImportFolderRefusalTest, TheSystemsReasonIsLoggedAndTheRunEndsCountingTheFailedImport) {
+    test::TempFolder folder;
+    const fs::path books = folder / "books";
+    std::optional<SmallDisk> disk;
+    std::string reason;
+    if (::geteuid() == 0) {
+        disk.emplace(books, "size=4m,mode=0755");
+        if (!disk->Refusal().empty())
+            GTEST_SKIP() << "root cannot mount a file system here: " << disk->Refusal();
+        reason = "Read-only file system";
+    } else {
+        fs::create_directory(books);
+        reason = "Permission denied";
+    }
+    OneImportRun run(books / "Clearwater Ltd.myo");
+    if (disk)
+        disk->MakeReadOnly();
+    else
+        fs::permissions(books, fs::perms::owner_read | fs::perms::owner_exec);
+    run.Run("ACM000");
+    if (!disk)
+        fs::permissions(books, fs::perms::owner_all);
+    EXPECT_EQ(run.app.LogTxt,
+              "The import files cannot be made: no folder for the import files can be made in " +
+                  books.string() + ": " + reason + "\n");
+    EXPECT_EQ(run.services.messages,
+              std::vector<std::string>{"Could not create file: KVCards.txt"});
+    EXPECT_EQ(run.label.text, "Finished: 1 of 1 imports failed, see the log");
+    EXPECT_EQ(run.services.beeps, 1);
+    EXPECT_FALSE(run.app.FinishedCleanly);
+}
+
+// The disk fills while the import file is written: the file is not imported,
+// and the line says why.
+TEST(ImportFolderRefusalTest, AFullDiskIsNamedInTheLineOfTheFileItCutShort) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system that fills";
+    test::TempFolder folder;
+    const fs::path books = folder / "books";
+    const SmallDisk disk(books, "size=1m,mode=0755");
+    if (!disk.Refusal().empty())
+        GTEST_SKIP() << "root cannot mount a file system here: " << disk.Refusal();
+    OneImportRun run(books / "Clearwater Ltd.myo");
+    run.Run(std::string(2 << 20, 'x'));
+    const std::string prefix = "Could not write file: " + books.string() + "/KVImport-";
+    const std::string suffix = "/KVCards.txt: No space left on device; it was not imported\n";
+    EXPECT_TRUE(run.app.LogTxt.starts_with(prefix) && run.app.LogTxt.ends_with(suffix))
+        << run.app.LogTxt;
+    EXPECT_EQ(run.label.text, "Finished: 1 of 1 imports failed, see the log");
+    EXPECT_FALSE(run.app.FinishedCleanly);
 }
 
 TEST_F(ImportFilesTest, CellsOfRowsAndOneLineTextsNeverCarryATabOrALineEnd) {
@@ -273,6 +384,9 @@ TEST_F(ImportFilesTest, AFileThatCannotBeMadeGivesAMessageAndNoFile) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(app.makeFile("KVChoat", "Code"), nullptr);
     EXPECT_EQ(services.messages, std::vector<std::string>{"Could not create file: KVChoat.txt"});
+    EXPECT_EQ(app.LogTxt,
+              "Could not create file: " + first->Path() + ": File exists; it was not imported\n");
+    EXPECT_EQ(app.RunImports.failed, 1);
 }
 
 TEST_F(ImportFilesTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {

@@ -148,12 +148,85 @@ TEST_F(ProcessAllTest, EachRunBeginsWithAnEmptyLog) {
     EXPECT_EQ(services.beeps, 2);
 }
 
-TEST_F(ProcessAllTest, OnlyARunThatReachesTheEndCountsAsFinished) {
+// The label after the last step, and whether the run counts as a clean
+// finish: the steps' own log lines are no failed import.
+TEST_F(ProcessAllTest, ARunWithFailedImportsSaysHowManyAndIsNoCleanFinish) {
+    struct Case {
+        std::vector<bool> imports; // taken or not, in the card step
+        std::string label;
+        bool clean;
+    };
+    const std::vector<Case> cases = {
+        {{}, "Finished", true},
+        {{true, true}, "Finished", true},
+        {{true, false, true, false, true}, "Finished: 2 of 5 imports failed, see the log", false},
+        {{false}, "Finished: 1 of 1 imports failed, see the log", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::FakeServices services;
+        App app(services.AsServices());
+        app.runSteps = {{"Processing: Cards", "ProcessCardFile", [&c](App& run, StatusLabel&) {
+                             run.Log("a line of the step's own");
+                             for (bool taken : c.imports)
+                                 run.CountImport(taken);
+                             return true;
+                         }}};
+        app.ProcessAll(label);
+        EXPECT_EQ(label.text, c.label);
+        EXPECT_EQ(services.beeps, 1);
+        EXPECT_EQ(app.FinishedCleanly, c.clean);
+    }
+}
+
+// The exit status speaks for the whole window session: one clean finish
+// stands, whatever runs come after it.
+TEST_F(ProcessAllTest, ACleanFinishStandsForTheSessionWhateverFollows) {
+    enum Run { Clean, Stopped, FailedImport };
+    struct Case {
+        const char* name;
+        std::vector<Run> runs;
+        bool clean;
+    };
+    const std::vector<Case> cases = {
+        {"one clean run", {Clean}, true},
+        {"a stopped run", {Stopped}, false},
+        {"a run with a failed import", {FailedImport}, false},
+        {"a clean run, then a stopped one", {Clean, Stopped}, true},
+        {"a clean run, then one with a failed import", {Clean, FailedImport}, true},
+        {"a failed import, then a clean run", {FailedImport, Clean}, true},
+        {"stopped, then a failed import", {Stopped, FailedImport}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeServices services;
+        App app(services.AsServices());
+        for (Run run : c.runs) {
+            app.runSteps = {{"Processing: Cards", "ProcessCardFile", [run](App& a, StatusLabel&) {
+                                 a.CountImport(run != FailedImport);
+                                 return run != Stopped;
+                             }}};
+            app.ProcessAll(label);
+        }
+        EXPECT_EQ(app.FinishedCleanly, c.clean);
+    }
+}
+
+TEST_F(ProcessAllTest, EveryStepOfARunSeesTheMomentItBegan) {
+    services.now = Date(2011, 8, 31, 23, 59, 58);
+    services.secondsPerReading = 1;
+    std::vector<Date> seen;
+    for (RunStep& step : app.runSteps)
+        step.call = [&seen](App& run, StatusLabel&) {
+            seen.push_back(run.RunNow());
+            return true;
+        };
     app.ProcessAll(label);
-    EXPECT_TRUE(app.RunFinished);
-    falseStep = "ProcessChartofAccounts";
+    EXPECT_EQ(seen, std::vector<Date>(8, Date(2011, 8, 31, 23, 59, 58)));
+    // The next run reads the clock afresh.
+    seen.clear();
     app.ProcessAll(label);
-    EXPECT_FALSE(app.RunFinished) << "the run before finished, this one did not";
+    EXPECT_EQ(seen.at(0), Date(2011, 8, 31, 23, 59, 59));
 }
 
 TEST_F(ProcessAllTest, EachRunStartsWithoutTheAdjustmentTotalsOfTheRunBefore) {

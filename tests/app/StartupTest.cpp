@@ -69,18 +69,21 @@ TEST(StartupTest, AChosenFileLeavesTheSettingsWindowAsTheOnlyVisibleWindow) {
 TEST(StartupTest, CancellingTheOpenDialogEndsTheProgramWithTheStatusOfNothingConverted) {
     test::FakeServices services;
     int exitCode = RunConverter(*qApp, services.AsServices());
-    EXPECT_EQ(exitCode, kNothingConverted);
+    EXPECT_EQ(exitCode, kNoCleanConversion);
     EXPECT_TRUE(services.messages.empty());
 }
 
-// The program's exit status tells a script whether a conversion finished.
-TEST(StartupTest, TheExitStatusSaysWhetherTheRunFinished) {
+// The program's exit status tells a script whether a conversion finished cleanly.
+TEST(StartupTest, TheExitStatusSaysWhetherTheRunFinishedCleanly) {
     struct Case {
         const char* name;
         bool stepSucceeds;
+        bool importTaken;
         int exitCode;
     };
-    for (const Case& row : {Case{"finished", true, 0}, Case{"stopped", false, kNothingConverted}}) {
+    for (const Case& row :
+         {Case{"finished", true, true, 0}, Case{"stopped", false, true, kNoCleanConversion},
+          Case{"finished with a failed import", true, false, kNoCleanConversion}}) {
         SCOPED_TRACE(row.name);
         test::TempFolder folder;
         test::FakeServices services;
@@ -88,8 +91,10 @@ TEST(StartupTest, TheExitStatusSaysWhetherTheRunFinished) {
         myobw::WriteFile(test::SmallCompany(), *services.chosenFile);
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
-                TheApp().runSteps = {
-                    {"Step", "Step", [&](App&, StatusLabel&) { return row.stepSucceeds; }}};
+                TheApp().runSteps = {{"Step", "Step", [&](App& app, StatusLabel&) {
+                                          app.CountImport(row.importTaken);
+                                          return row.stepSucceeds;
+                                      }}};
                 test::RecordingStatus status;
                 TheApp().ProcessAll(status);
                 QCoreApplication::exit(0);

@@ -298,9 +298,12 @@ TEST_F(TestWindowTest, TheStatusShowsEachStepsTextWhole) {
     EXPECT_EQ(stepsRun.size(), 8u);
     EXPECT_EQ(window->sStatus()->text(), "Finished");
     EXPECT_TRUE(ShowsWholeText(*window->sStatus()));
-    // The chart step's own second text.
-    window->sStatus()->setText(QStringLiteral("Processing: Historic Balances"));
-    EXPECT_TRUE(ShowsWholeText(*window->sStatus()));
+    // The chart step's own second text, and the end of a run whose imports failed.
+    for (const char* text :
+         {"Processing: Historic Balances", "Finished: 12 of 12 imports failed, see the log"}) {
+        window->sStatus()->setText(QString::fromUtf8(text));
+        EXPECT_TRUE(ShowsWholeText(*window->sStatus())) << text;
+    }
 }
 
 // Each reason that stops a run, raised where the run meets it: the status says

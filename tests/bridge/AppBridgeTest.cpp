@@ -123,7 +123,10 @@ TEST_F(AppBridgeTest, ImportFileThatCouldNotBeWrittenWholeIsNotImported) {
     file.WriteRow({"a", "b"});
     file.Close();
     EXPECT_FALSE(app.KorvaneImport(file, {"cardXfer", "map text"}));
-    EXPECT_EQ(app.LogTxt, "Could not write file: /dev/full: it was not imported\n");
+    EXPECT_EQ(app.LogTxt,
+              "Could not write file: /dev/full: No space left on device; it was not imported\n");
+    EXPECT_EQ(app.RunImports.tried, 1);
+    EXPECT_EQ(app.RunImports.failed, 1);
     EXPECT_TRUE(korvane->sent.empty());
 }
 

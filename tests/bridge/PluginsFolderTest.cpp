@@ -187,8 +187,9 @@ TEST_F(PluginsFolderTest, ImportMapNeverGoesThroughALinkOrOverAnotherUsersFile) 
         EXPECT_TRUE(services.messages[0].ends_with(c.problem)) << services.messages[0];
         EXPECT_EQ(ReadAll(outside / "mine.txt"), "the user's own");
         EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
-        const std::string temporary = ".cardXfer.impo." + std::to_string(::getpid()) + ".part";
-        EXPECT_FALSE(fs::exists(fs::is_symlink(maps) ? outside / temporary : maps / temporary));
+        for (const auto& entry : fs::directory_iterator(maps))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".cardXfer.impo"))
+                << "the temporary file stays";
     }
 }
 

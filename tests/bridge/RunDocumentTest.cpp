@@ -20,6 +20,7 @@
 #include "bridge/MapLoaders.h"
 #include "bridge/RunDocument.h"
 #include "platform/DateText.h"
+#include "platform/KorvaneRequests.h"
 #include "reader/MYOBFile.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
@@ -166,6 +167,9 @@ TEST_F(RunDocumentTest, SomethingAtTheNewDocumentsPathStaysAsItIsAndStopsTheRun)
         fs::create_directories(document.parent_path());
         c.put(document);
         const std::string before = StateOf(document);
+        // The refused run makes nothing beside the MYOB file, its plug-ins folder neither.
+        const fs::path plugins = document.parent_path() / korvane::kCustomPluginsFolder;
+        const bool pluginsBefore = fs::exists(plugins);
 
         Converter converter(standin, myob, fs::perms(0644));
         const std::size_t mark = standin.Requests().size();
@@ -181,6 +185,7 @@ TEST_F(RunDocumentTest, SomethingAtTheNewDocumentsPathStaysAsItIsAndStopsTheRun)
         EXPECT_EQ(standin.CountRequests("aevt/crel", mark), 0u);
         EXPECT_EQ(StateOf(document), before);
         EXPECT_FALSE(fs::exists(document.parent_path() / "nowhere.korvane"));
+        EXPECT_EQ(fs::exists(plugins), pluginsBefore);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "inspector/view/TableBrowsing.h"
 #include "inspector/view/TableExport.h"
 #include "platform/Text.h"
+#include "tests/support/OneMoreDescriptor.h"
 
 namespace kv::inspector {
 namespace {
@@ -174,6 +175,9 @@ TEST_F(Export, TheFileLiesInTheFolderAndReplacesAnEarlierOne) {
     std::ostringstream expected;
     WriteTableExport(*Table("chacc"), expected);
     EXPECT_EQ(test::ReadWhole(folder / "chacc.txt"), expected.str());
+    // The MYOB file's data, for the user alone, whatever the earlier file's mode.
+    EXPECT_EQ(std::filesystem::status(folder / "chacc.txt").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               1);
@@ -217,12 +221,15 @@ TEST(ExportPlace, ATableNameAsLongAsTheFileSystemAllowsExports) {
 TEST_F(Export, AFailedExportKeepsTheEarlierFileAndTheCursor) {
     std::filesystem::path folder = test::FreshFolder("failed");
     std::ofstream(folder / "chacc.txt") << "earlier";
-    // Something already stands where the export is written first.
-    std::filesystem::create_directory(folder / ExportTemporaryName());
     TableBrowsing browsing;
     browsing.Choose(Table("chacc"));
 
-    ExportResult result = ExportTable(*browsing.Table(), folder);
+    ExportResult result;
+    {
+        // The folder opens; the export's file cannot be made.
+        test::OneMoreDescriptor folderOnly;
+        result = ExportTable(*browsing.Table(), folder);
+    }
     EXPECT_FALSE(result.written);
     EXPECT_EQ(ExportFailureText(result),
               "Could not create file: chacc.txt (chacc.txt cannot be made there)");

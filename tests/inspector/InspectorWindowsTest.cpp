@@ -24,6 +24,7 @@
 #include "inspector/view/TableExport.h"
 #include "inspector/wPeeker.h"
 #include "platform/Text.h"
+#include "tests/support/OneMoreDescriptor.h"
 
 namespace kv {
 namespace {
@@ -613,8 +614,11 @@ TEST_F(InspectorWindows, ExportWritesTheTableBesideTheFile) {
 TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
     Window1& browser = NewBrowser();
     Choose(browser, "chacc");
-    std::filesystem::create_directory(folder_ / inspector::ExportTemporaryName());
-    Click(browser, "bExport");
+    {
+        // The folder opens; the export's file cannot be made.
+        test::OneMoreDescriptor folderOnly;
+        Click(browser, "bExport");
+    }
     EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt "
                                                         "(chacc.txt cannot be made there)"});
 }

@@ -66,6 +66,10 @@ class OtherProgram {
     sqlite3* db_ = nullptr;
 };
 
+// Waits that guard against a hang alone: however busy the machine, a request
+// here is answered far sooner.
+constexpr auto kHangGuard = 3min;
+
 class ServingUnderFaults;
 
 struct FaultCase {
@@ -99,6 +103,9 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
     kv::test::StandinProcess& Process() { return *standin_; }
     // The reply to the case's request.
     const EventReply& Answered() const { return answered_; }
+    // Said by an arrangement that cannot be made here: the case skips, giving
+    // what it needs.
+    void CannotRunWithout(std::string what) { missing_ = std::move(what); }
     using StandinTest::Column;
     using StandinTest::ErrorLog;
     using StandinTest::MakeDocument;
@@ -115,17 +122,18 @@ class ServingUnderFaults : public BooksTest, public ::testing::WithParamInterfac
 
   protected:
     EventReply answered_;
+    std::string missing_;
 
   private:
     // Far above what any request here takes: only whether a request is
     // answered beside a stalled peer is checked, never how soon.
-    static constexpr auto kReplyLimit = 20s;
+    static constexpr auto kReplyLimit = kHangGuard;
 
     static kv::test::StandinOptions Options() {
         kv::test::StandinOptions options;
         // A locked document fails a request at once instead of after the usual few seconds.
         options.busyTimeout = 100ms;
-        options.idleLimit = 60s;
+        options.idleLimit = 10min;
         return options;
     }
 };
@@ -176,20 +184,16 @@ std::shared_ptr<void> HugeFile(ServingUnderFaults& test) {
     return nullptr;
 }
 
-void SkipWithout(const std::string& what) {
-    GTEST_SKIP() << "needs " << what;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
-void SkipUnderTheAddressSanitizer() {
+void CannotRunUnderTheAddressSanitizer(ServingUnderFaults& test) {
     // It reserves far more address space than any limit leaves.
-    GTEST_SKIP() << "needs a build without the address sanitizer";
+    test.CannotRunWithout("a build without the address sanitizer");
 }
 #endif
 
 std::shared_ptr<void> LittleMemory([[maybe_unused]] ServingUnderFaults& test) {
 #if defined(__SANITIZE_ADDRESS__)
-    SkipUnderTheAddressSanitizer();
+    CannotRunUnderTheAddressSanitizer(test);
 #else
     std::ofstream(test.InBooks("Large.txt"));
     std::filesystem::resize_file(test.InBooks("Large.txt"), std::uintmax_t{512} << 20);
@@ -344,9 +348,9 @@ void TaxCodesExported(ServingUnderFaults& test) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}), "G,E,");
 }
 
-std::shared_ptr<void> FullDevice(ServingUnderFaults&) {
+std::shared_ptr<void> FullDevice(ServingUnderFaults& test) {
     if (!std::filesystem::is_character_file("/dev/full"))
-        SkipWithout("/dev/full");
+        test.CannotRunWithout("/dev/full");
     return nullptr;
 }
 
@@ -402,7 +406,7 @@ std::shared_ptr<void> ReadOnlyBooks(ServingUnderFaults& test) {
     WriteChart(test);
     auto folder = std::make_shared<ReadOnlyFolder>(test.Document().parent_path());
     if (!folder->ReadOnly())
-        SkipWithout("a way to make a folder read-only here");
+        test.CannotRunWithout("a way to make a folder read-only here");
     return folder;
 }
 
@@ -454,7 +458,7 @@ constexpr std::size_t kLargeReply = std::size_t{40} << 20;
 
 std::shared_ptr<void> LargeReplyInLittleMemory([[maybe_unused]] ServingUnderFaults& test) {
 #if defined(__SANITIZE_ADDRESS__)
-    SkipUnderTheAddressSanitizer();
+    CannotRunUnderTheAddressSanitizer(test);
 #else
     LongSalesAccount(test, kLargeReply);
     test.Process().LimitMemory(std::size_t{240} << 20);
@@ -480,7 +484,7 @@ std::shared_ptr<Clients> Connected(ServingUnderFaults& test, int count, const st
 // keeps.
 std::shared_ptr<void> ClientsReadingOneLargeAnswer([[maybe_unused]] ServingUnderFaults& test) {
 #if defined(__SANITIZE_ADDRESS__)
-    SkipUnderTheAddressSanitizer();
+    CannotRunUnderTheAddressSanitizer(test);
     return nullptr;
 #else
     static constexpr std::size_t kLength = std::size_t{24} << 20;
@@ -490,7 +494,7 @@ std::shared_ptr<void> ClientsReadingOneLargeAnswer([[maybe_unused]] ServingUnder
     return std::shared_ptr<void>(nullptr, [clients](void*) {
         const std::string expected = kv::test::PatternedText(kLength);
         for (const auto& client : *clients) {
-            const std::optional<EventReply> reply = client->Reply(20s);
+            const std::optional<EventReply> reply = client->Reply(kHangGuard);
             ASSERT_TRUE(reply.has_value());
             EXPECT_EQ(reply->error, 0);
             EXPECT_TRUE(kv::test::SameBytes(reply->directObject, expected));
@@ -541,7 +545,7 @@ std::shared_ptr<void> SenderAmidAFlood(ServingUnderFaults& test) {
             flood->push_back(std::move(client));
         std::this_thread::sleep_for(20ms);
     }
-    const auto reply = sender.Reply(20s);
+    const auto reply = sender.Reply(kHangGuard);
     EXPECT_TRUE(reply && reply->error == 0) << "the sender's connection was replaced";
     return flood;
 }
@@ -569,9 +573,12 @@ std::shared_ptr<void> NoFault(ServingUnderFaults&) {
     return nullptr;
 }
 
-void SkipUnlessRoot() {
-    if (::geteuid() != 0)
-        SkipWithout("root, who may give a file to another user");
+// Answers whether the case cannot run here, for want of root.
+bool WithoutRoot(ServingUnderFaults& test) {
+    if (::geteuid() == 0)
+        return false;
+    test.CannotRunWithout("root, who may give a file to another user");
+    return true;
 }
 
 std::filesystem::path VictimFile(ServingUnderFaults& test) {
@@ -659,7 +666,8 @@ void PlantErrorLogLink(ServingUnderFaults& test) {
 
 // The Scripts folder made anew by another user, with their link in it.
 std::shared_ptr<void> ScriptsFolderOfAnotherUser(ServingUnderFaults& test) {
-    SkipUnlessRoot();
+    if (WithoutRoot(test))
+        return nullptr;
     WriteVictimFile(test);
     std::filesystem::remove_all(ScriptsFolder(test));
     std::filesystem::create_directory(ScriptsFolder(test));
@@ -671,7 +679,8 @@ std::shared_ptr<void> ScriptsFolderOfAnotherUser(ServingUnderFaults& test) {
 // The user's Scripts folder open to all, as a shared office folder is, and
 // another user's link in it.
 std::shared_ptr<void> ErrorLogLinkOfAnotherUser(ServingUnderFaults& test) {
-    SkipUnlessRoot();
+    if (WithoutRoot(test))
+        return nullptr;
     WriteVictimFile(test);
     std::filesystem::permissions(ScriptsFolder(test), std::filesystem::perms(01777));
     PlantErrorLogLink(test);
@@ -680,7 +689,8 @@ std::shared_ptr<void> ErrorLogLinkOfAnotherUser(ServingUnderFaults& test) {
 
 // The plug-ins folder moved to Elsewhere and another user's link to it in its place.
 std::shared_ptr<void> PluginsLinkOfAnotherUser(ServingUnderFaults& test) {
-    SkipUnlessRoot();
+    if (WithoutRoot(test))
+        return nullptr;
     const std::filesystem::path plugins = test.InBooks(kCustomPluginsFolder);
     std::filesystem::rename(plugins, test.InBooks("Elsewhere"));
     std::filesystem::create_directory_symlink(test.InBooks("Elsewhere"), plugins);
@@ -1054,6 +1064,16 @@ std::function<std::shared_ptr<void>(ServingUnderFaults&)> AnsweredThenChanged(st
     };
 }
 
+// The same with the document in WAL mode before the answer is kept: another
+// program's commit then leaves the file's header alone.
+std::function<std::shared_ptr<void>(ServingUnderFaults&)>
+AnsweredInWalModeThenChanged(std::string sql) {
+    return [sql](ServingUnderFaults& test) {
+        OtherProgram(test.Document()).Run("PRAGMA journal_mode = WAL");
+        return AnsweredThenChanged(sql)(test);
+    };
+}
+
 std::function<void(ServingUnderFaults&)> SalesAccountNow(std::string account) {
     return [account](ServingUnderFaults& test) {
         EXPECT_EQ(test.SendBeside(kSalesAccount).directObject, account);
@@ -1198,6 +1218,9 @@ const FaultCase kDocumentFaults[] = {
     {"ProductDeletedByAnotherProgram",
      AnsweredThenChanged("DELETE FROM product WHERE code = 'WIDGET'"), Asking(kSalesAccount), 0, "",
      SalesAccountNow("")},
+    {"ProductAccountChangedByAnotherProgramInWalMode",
+     AnsweredInWalModeThenChanged("UPDATE product SET sales_acct = '41999' WHERE code = 'WIDGET'"),
+     Asking(kSalesAccount), 0, "", SalesAccountNow("41999")},
     {"ImportBreakingARuleOfTheDocumentsOwn", ChartAgainstARuleOfTheDocument, ImportTheChart,
      kErrImportRejected, "the document refuses the row (step: account 90002 is reserved)",
      NothingImported("Line 4: the document refuses the row (step: account 90002 is reserved)")},
@@ -1213,8 +1236,8 @@ const FaultCase kDocumentFaults[] = {
 TEST_P(ServingUnderFaults, AnswersTheFaultAndTheNextRequest) {
     const FaultCase& fault = GetParam();
     const std::shared_ptr<void> held = fault.arrange(*this);
-    if (IsSkipped())
-        return;
+    if (!missing_.empty())
+        GTEST_SKIP() << "needs " << missing_;
     const std::size_t mark = standin_->RequestLog().size();
     answered_ = SendBeside(fault.request(*this));
     const EventReply& reply = answered_;
@@ -1248,13 +1271,26 @@ kv::test::StandinOptions WithLimits(std::chrono::milliseconds busyTimeout,
     return options;
 }
 
+// Waits (up to the guard) until the stand-in has logged a request after the
+// mark, that is, has begun to handle it.
+void AwaitRequest(const kv::test::StandinProcess& standin, std::size_t mark) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (standin.Requests(mark).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_FALSE(standin.Requests(mark).empty()) << "the request never came";
+}
+
 // A stand-in kept on one request, by a document another program keeps locked,
-// for far longer than its idle limit.
+// for far longer than its idle limit, which is far longer than a round trip.
 class ServingWhileBusy : public BooksTest {
   public:
-    ServingWhileBusy() : BooksTest(WithLimits(1500ms, 200ms)) {}
+    ServingWhileBusy() : BooksTest(WithLimits(6s, 1s)) {}
 };
 
+// The sender's connection is served (its idle clock started) before the
+// stand-in is kept busy; its import then keeps arriving while the other
+// request is handled and after, long past the idle limit since the connection
+// was last served: the bytes that come keep it from being taken for idle.
 TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) {
     constexpr int kAccounts = 80'000;
     std::string chart = kChartHeader;
@@ -1262,26 +1298,28 @@ TEST_F(ServingWhileBusy, AnImportSentWhileAnotherRequestIsHandledIsStoredWhole) 
         chart +=
             ChartRow(std::to_string(100000 + i), "Chart account " + std::to_string(i), "CA", "E");
     ASSERT_GT(chart.size(), std::size_t{3} << 20) << "far more than the socket holds unread";
+    kv::test::RawClient sender(standin_->SocketPath());
+    ASSERT_TRUE(sender.Send(
+        Framed(EncodeRequest(Request(kEvaluate, {TextParam(kDirectObject, "version")})))));
+    ASSERT_TRUE(sender.Reply(kHangGuard).has_value());
 
     auto lock = std::make_unique<OtherProgram>(document_);
     lock->Run("BEGIN EXCLUSIVE");
     const std::size_t mark = standin_->Requests().size();
     std::thread busy([this, &lock] {
-        EXPECT_EQ(standin_->Transport(20s)
+        EXPECT_EQ(standin_->Transport(kHangGuard)
                       ->Send(Lookup("11110", "account.code"), ReplyWait::Limited)
                       .error,
                   kErrDocumentFailed);
         lock.reset();
     });
-    for (int i = 0; i < 5000 && standin_->Requests(mark).empty(); ++i)
-        std::this_thread::sleep_for(1ms);
+    AwaitRequest(*standin_, mark);
 
-    kv::test::RawClient sender(standin_->SocketPath());
     const bool sent = sender.Send(Framed(EncodeRequest(
         Request(kImport, {TextParam(kDirectObject, chart), TextParam(kMapName, ":/Account")}))));
-    const auto reply = sender.Reply(20s);
+    const auto reply = sender.Reply(kHangGuard);
     busy.join();
-    EXPECT_TRUE(sent) << "the sender was closed while its bytes waited unread";
+    EXPECT_TRUE(sent) << "the sender was closed while its bytes kept coming";
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->error, 0);
     EXPECT_EQ(Column("SELECT count(*) FROM account WHERE name LIKE 'Chart account %'"),
@@ -1414,23 +1452,16 @@ class StandinLife : public BooksTest {
 
     // The request on a client of its own, its reply taken on another thread.
     std::future<EventReply> SendAside(const EventRequest& request) {
-        auto client = standin_->Transport(20s);
+        auto client = standin_->Transport(kHangGuard);
         return std::async(std::launch::async,
                           [client, request] { return client->Send(request, ReplyWait::Limited); });
-    }
-    // Waits (up to a bound) until the stand-in has logged the request after
-    // the mark, that is, has begun to handle it.
-    void AwaitRequest(std::size_t mark) {
-        for (int i = 0; i < 1000 && standin_->Requests(mark).empty(); ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_FALSE(standin_->Requests(mark).empty()) << "the request never came";
     }
     std::string LastReply() const {
         const std::vector<std::string> log = standin_->RequestLog();
         return log.empty() ? "" : log.back();
     }
     void ExpectEndedCleanly() {
-        EXPECT_EQ(standin_->WaitForEnd(20s), std::optional<int>(0));
+        EXPECT_EQ(standin_->WaitForEnd(kHangGuard), std::optional<int>(0));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SocketPath())))
             << "its socket was left behind";
         EXPECT_EQ(Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
@@ -1501,7 +1532,7 @@ TEST_P(StoppedBySignal, AnswersTheRequestAtHandRemovesItsSocketAndExitsZero) {
     std::future<EventReply> reply;
     if (stop.request) {
         reply = SendAside(*stop.request);
-        AwaitRequest(mark);
+        AwaitRequest(Process(), mark);
     }
     Process().Signal(stop.signal);
     stop.afterSignal(held);
@@ -1511,7 +1542,7 @@ TEST_P(StoppedBySignal, AnswersTheRequestAtHandRemovesItsSocketAndExitsZero) {
         EXPECT_EQ(LastReply().find(" ! ") != std::string::npos, !stop.why.empty()) << LastReply();
         EXPECT_NE(LastReply().find(stop.why), std::string::npos) << LastReply();
     }
-    EXPECT_TRUE(idle.ClosedWithin(20s));
+    EXPECT_TRUE(idle.ClosedWithin(kHangGuard));
     held.reset();
     ExpectEndedCleanly();
     EXPECT_EQ(Count("build_component"), stop.imports);
@@ -1519,6 +1550,56 @@ TEST_P(StoppedBySignal, AnswersTheRequestAtHandRemovesItsSocketAndExitsZero) {
 
 INSTANTIATE_TEST_SUITE_P(Stops, StoppedBySignal, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stand-in that would keep a connection that takes nothing for ten minutes,
+// far longer than the test waits for its end.
+class StoppedBeforeAReplyIsTaken : public BooksTest {
+  public:
+    StoppedBeforeAReplyIsTaken() : BooksTest(WithLimits(60s, 10min)) {}
+};
+
+// After a stop signal a reply its peer does not take keeps the stand-in no
+// longer than the grace, not until the peer would be found idle.
+TEST_F(StoppedBeforeAReplyIsTaken, EndsSoonAfterTheSignal) {
+    OtherProgram(document_).Run("UPDATE product SET sales_acct = ?1 WHERE code = 'WIDGET'",
+                                kv::test::PatternedText(std::size_t{16} << 20));
+    kv::test::RawClient reader(standin_->SocketPath());
+    const std::size_t mark = standin_->RequestLog().size();
+    ASSERT_TRUE(reader.Send(kSalesAccountFrame));
+    // The reply is under way once it is logged: far more than the socket holds.
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (
+        std::chrono::steady_clock::now() < deadline &&
+        (standin_->RequestLog().size() <= mark || !standin_->RequestLog().back().starts_with("< ")))
+        std::this_thread::sleep_for(1ms);
+    standin_->Signal(SIGTERM);
+    EXPECT_EQ(standin_->WaitForEnd(kHangGuard), std::optional<int>(0));
+}
+
+// Started as nohup starts it, the stand-in keeps SIGHUP ignored: it serves on
+// after one, and a SIGTERM still stops it.
+class StartedByNohup : public BooksTest {
+  public:
+    StartedByNohup() : BooksTest(HangUpIgnored()) {}
+
+  private:
+    static kv::test::StandinOptions HangUpIgnored() {
+        kv::test::StandinOptions options;
+        options.hangUpIgnored = true;
+        return options;
+    }
+};
+
+TEST_F(StartedByNohup, KeepsSighupIgnored) {
+    standin_->Signal(SIGHUP);
+    const EventReply reply =
+        standin_->Transport(kHangGuard)
+            ->Send(Request(kEvaluate, {TextParam(kDirectObject, "version")}), ReplyWait::Limited);
+    EXPECT_EQ(reply.error, 0);
+    EXPECT_EQ(standin_->WaitForEnd(0ms), std::nullopt) << "SIGHUP stopped it";
+    standin_->Signal(SIGTERM);
+    EXPECT_EQ(standin_->WaitForEnd(kHangGuard), std::optional<int>(0));
+}
 
 // Someone removed the stand-in's socket file and put another in its place;
 // a client that kept its connection asks the stand-in to quit.
@@ -1546,7 +1627,7 @@ const TakenPathCase kTakenPaths[] = {
 };
 
 TEST_P(QuitAfterThePathWasTaken, LeavesTheOtherFileThere) {
-    const auto client = Process().Transport(20s);
+    const auto client = Process().Transport(kHangGuard);
     ASSERT_EQ(
         client->Send(Request(kEvaluate, {TextParam(kDirectObject, "version")}), ReplyWait::Limited)
             .error,
@@ -1557,7 +1638,7 @@ TEST_P(QuitAfterThePathWasTaken, LeavesTheOtherFileThere) {
     ASSERT_EQ(::lstat(SocketPath().c_str(), &taken), 0);
 
     EXPECT_EQ(client->Send(Request(kQuit), ReplyWait::Limited).error, 0);
-    EXPECT_EQ(Process().WaitForEnd(20s), std::optional<int>(0));
+    EXPECT_EQ(Process().WaitForEnd(kHangGuard), std::optional<int>(0));
     struct stat after {};
     ASSERT_EQ(::lstat(SocketPath().c_str(), &after), 0) << "the other file was removed";
     EXPECT_EQ(after.st_ino, taken.st_ino);

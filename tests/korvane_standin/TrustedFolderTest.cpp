@@ -29,11 +29,6 @@ constexpr uid_t kOther = 4242;
 
 class TrustedFolder : public ::testing::Test {
   protected:
-    void SkipUnlessRoot() {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root, who may give a file to another user";
-    }
-
     kv::test::TempFolder folder_;
     const std::filesystem::path own_ = folder_ / "own";
     const std::filesystem::path link_ = folder_ / "link";
@@ -53,7 +48,8 @@ TEST_F(TrustedFolder, AFileOrNothingIsNoFolder) {
 }
 
 TEST_F(TrustedFolder, AFolderOfAnotherUserIsRefusedHoweverItIsReached) {
-    SkipUnlessRoot();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, who may give a file to another user";
     std::filesystem::create_directory(own_);
     ASSERT_EQ(::chown(own_.c_str(), kOther, kOther), 0);
     std::filesystem::create_directory_symlink(own_, link_);
@@ -64,7 +60,8 @@ TEST_F(TrustedFolder, AFolderOfAnotherUserIsRefusedHoweverItIsReached) {
 }
 
 TEST_F(TrustedFolder, ALinkOfAnotherUserIsRefusedWhereverItLeads) {
-    SkipUnlessRoot();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, who may give a file to another user";
     std::filesystem::create_directory(own_);
     std::filesystem::create_directory_symlink(own_, link_);
     ASSERT_EQ(::lchown(link_.c_str(), kOther, kOther), 0);

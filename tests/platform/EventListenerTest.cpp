@@ -175,16 +175,17 @@ TEST_F(EventListenerTest, IdleAndStalledConnectionsAreClosedAtTheIdleLimit) {
 }
 
 TEST_F(EventListenerTest, ARequestArrivingWhileAnotherIsHandledIsReadWhole) {
-    // Handling takes longer than the idle and stall limits.
-    busyFor_ = 1500ms;
-    Serve({.idle = 200ms});
+    // Handling takes far longer than the idle and stall limits, which are
+    // far longer than a busy machine keeps the sender waiting.
+    busyFor_ = 6s;
+    Serve({.idle = 1s});
     RawClient busy(socketPath_);
     RawClient sender(socketPath_);
     StartBusy(busy);
     const std::string large(4 << 20, 'l'); // far more than the socket holds unread
     bool sent = false;
     std::thread sending([&] { sent = sender.Send(Framed(EncodeRequest(Eval(large)))); });
-    const auto reply = sender.Reply(20s);
+    const auto reply = sender.Reply(3min);
     sending.join();
     EXPECT_TRUE(sent);
     ASSERT_TRUE(reply) << "the sender was closed while its bytes waited unread";

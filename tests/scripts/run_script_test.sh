@@ -51,18 +51,37 @@ new_build_folder() { # run name
   ln -s "$built/bin" "$work/build $1/bin"
 }
 
+# A parent for run.sh that ignores the stop signals its group gets and
+# writes how run.sh ended to the file given: "exit N", or "signal N" when a
+# signal killed it instead of its trap ending it.
+cat >"$work/ending.pl" <<'END'
+$SIG{$_} = "IGNORE" for qw(INT TERM HUP);
+my $child = fork // die "fork: $!";
+if ($child == 0) {
+  $SIG{$_} = "DEFAULT" for qw(INT TERM HUP);
+  exec @ARGV[1 .. $#ARGV] or exit 127;
+}
+waitpid($child, 0);
+my $signal = $? & 127;
+open my $out, ">", $ARGV[0] or die;
+print $out ($signal ? "signal $signal" : "exit " . ($? >> 8)), "\n";
+exit($signal ? 128 + $signal : $? >> 8);
+END
+
 # run.sh in a process group of its own (job control), as a shell starts a
 # command typed at it, so Ctrl+C reaches it as it would from a terminal. It
-# has no display unless run_display names one.
+# has no display unless run_display names one. With report_ending set it runs
+# under the parent above, which leads the group; signal the group then.
 declare -A run_pid
 start_run() { # run name, build folder, run.sh options...
-  local name=$1 build=$2
+  local name=$1 build=$2 parent=()
   shift 2
   mkdir -p "$work/tmp $name"
+  [ -z "${report_ending:-}" ] || parent=(perl "$work/ending.pl" "$work/ending $name")
   set -m
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u KORVANE_SOCKET \
     ${run_display:+DISPLAY="$run_display"} TMPDIR="$work/tmp $name" RUN_SCRIPT_TEST="$mark-$name" \
-    bash "$source_folder/scripts/run.sh" --build "$build" "$@" >"$work/output $name" 2>&1 &
+    "${parent[@]}" bash "$source_folder/scripts/run.sh" --build "$build" "$@" >"$work/output $name" 2>&1 &
   run_pid[$name]=$!
   set +m
 }
@@ -102,12 +121,28 @@ socket_of_converter() { # run name
 }
 ended() { ! kill -0 "${run_pid[$1]}" 2>/dev/null; }
 
-# Starts a run and waits until its converter shows its window over VNC.
+# The processes of the run, run.sh itself (and its subshells) aside, that
+# hold the sample's lock open.
+lock_holders() { # run name
+  local process
+  for process in $(marked_processes "$1"); do
+    tr '\0' ' ' <"/proc/$process/cmdline" 2>/dev/null | grep -q "scripts/run.sh" && continue
+    if find "/proc/$process/fd" -lname '*/sample/.run.lock' 2>/dev/null | grep -q .; then
+      echo "$process"
+    fi
+  done
+}
+
+# Starts a run and waits until its converter shows its window over VNC; no
+# process it started keeps the sample's lock.
 start_run_to_window() { # run name
   new_build_folder "$1"
   start_run "$1" "$work/build $1" --no-build
   wait_for has_line "$1" "127.0.0.1 port" || fail "no VNC line from run $1"
   wait_for converter_of "$1" >/dev/null || fail "the converter of run $1 did not start"
+  local holders
+  holders=$(lock_holders "$1")
+  [ -z "$holders" ] || fail "processes of run $1 keep the sample's lock:$(echo; describe $holders)"
 }
 
 # Waits for the run to end; answers its exit status.
@@ -219,8 +254,12 @@ END
     stop_and_check one INT group
     ;;
   ctrl-c-after-vnc-line)
-    start_run_to_window one
+    # run.sh's trap ends it with the status, not the signal left to kill it.
+    command -v perl >/dev/null || { echo "skipped: no perl"; exit 77; }
+    report_ending=1 start_run_to_window one
     stop_and_check one INT "group, then its terminal closes"
+    [ "$(cat "$work/ending one")" = "exit 130" ] ||
+      fail "run.sh ended by \"$(cat "$work/ending one")\", not by its trap's exit 130"
     ;;
   sigterm-after-vnc-line)
     start_run_to_window one
@@ -280,8 +319,8 @@ END
       check_nothing_left outcome "converter \"$fake\""
     done <<'END'
 0 made|The conversion finished
-1 none|No conversion finished
-1 made|The conversion did not finish
+1 none|No conversion finished cleanly
+1 made|The conversion did not finish cleanly
 134 none|The converter ended with status 134: no conversion finished
 END
     ;;
@@ -298,6 +337,17 @@ END
     PATH="$work/tools:$PATH" start_run one "$work/build one"
     wait_for grep -qs building "$work/cmake calls" || fail "the build did not start"
     stop_and_check one TERM script
+    ;;
+  sigterm-while-waiting-for-the-build-lock)
+    # Another build holds the folder's lock for good: SIGTERM ends the wait.
+    fake_tools "true"
+    mkdir -p "$work/build one"
+    RUN_SCRIPT_TEST="$mark-holder" flock "$work/build one/.build.lock" sleep 600 &
+    wait_for test -e "$work/build one/.build.lock"
+    PATH="$work/tools:$PATH" start_run one "$work/build one"
+    wait_for has_line one "Waiting for another build" || fail "run.sh did not wait for the lock"
+    stop_and_check one TERM script
+    [ ! -e "$work/cmake calls" ] || fail "run.sh built while another build held the lock"
     ;;
   build-lock)
     # Two runs building into one folder build one after the other; each

@@ -23,7 +23,12 @@ class FakeServices : public MessageBoxes,
         dialogFolders.push_back(folder);
         return chosenFile;
     }
-    Date Now() override { return now; }
+    Date Now() override {
+        const Date read = now;
+        now = Date(now.Year(), now.Month(), now.Day(), now.Hour(), now.Minute(),
+                   now.Second() + secondsPerReading);
+        return read;
+    }
     void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
 
     Services AsServices() { return Services{this, this, this, this, this}; }
@@ -34,6 +39,8 @@ class FakeServices : public MessageBoxes,
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFolders;
     Date now{2024, 3, 15, 10, 30, 0};
+    // How far the clock moves on at each reading: 0 stands it still.
+    int secondsPerReading = 0;
     std::vector<int> pauses;
 };
 

@@ -94,13 +94,14 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     argv.push_back(nullptr);
     // The stand-in takes the stop signals as started from a terminal, even
     // when the tests run where they are ignored or blocked (a background job,
-    // nohup).
+    // nohup), unless the test asks for SIGHUP ignored: that one it inherits.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     sigset_t stopSignals;
     ::sigemptyset(&stopSignals);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaddset(&stopSignals, signal);
+        if (signal != SIGHUP || !options.hangUpIgnored)
+            ::sigaddset(&stopSignals, signal);
     sigset_t none;
     ::sigemptyset(&none);
     ::posix_spawnattr_setsigdefault(&attributes, &stopSignals);
@@ -111,8 +112,11 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     if (options.withoutStandardDescriptors)
         for (const int descriptor : {0, 1, 2})
             ::posix_spawn_file_actions_addclose(&files, descriptor);
+    const auto hangUpBefore = options.hangUpIgnored ? ::signal(SIGHUP, SIG_IGN) : SIG_ERR;
     const int spawned =
         ::posix_spawn(&pid_, program.c_str(), &files, &attributes, argv.data(), environ);
+    if (hangUpBefore != SIG_ERR)
+        ::signal(SIGHUP, hangUpBefore);
     ::posix_spawn_file_actions_destroy(&files);
     ::posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
@@ -121,7 +125,8 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     }
 
     SocketTransport probe(SocketPath(), 1000ms);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // Only a stand-in that never answers is given up on.
+    const auto deadline = std::chrono::steady_clock::now() + 2min;
     while (probe.Send(VersionRequest(), ReplyWait::Limited).error != 0) {
         if (WaitForExit(pid_, 0ms) || std::chrono::steady_clock::now() >= deadline) {
             Stop();

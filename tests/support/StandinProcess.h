@@ -37,6 +37,7 @@ struct StandinOptions {
     std::string requestLog{};
     // Started with descriptors 0, 1 and 2 closed.
     bool withoutStandardDescriptors = false;
+    bool hangUpIgnored = false; // started as nohup starts a program: SIGHUP ignored
 };
 
 class StandinProcess {

@@ -304,6 +304,20 @@ TEST_F(ChartStepTest, KorvaneFileStartsTwoYearsBeforeTheYearEndAndRunsToTheLastV
     EXPECT_EQ(app.LastValidDate, Date(2011, 7, 31));
 }
 
+// The tax-code and chart steps make the Korvane file each; a run begun a
+// second before midnight dates both with the day it began.
+TEST_F(ChartStepTest, ARunPassingMidnightMakesTheKorvaneFileBothTimesOnTheDayItBegan) {
+    Open(SmallCompany());
+    services.now = Date(2011, 8, 31, 23, 59, 59);
+    services.secondsPerReading = 1;
+    app.runSteps.resize(2);
+    app.ProcessAll(status);
+    ASSERT_EQ(korvane->madeFiles.size(), 2u) << app.LogTxt;
+    EXPECT_EQ(korvane->madeFiles[0].currentPeriod, "31/08/2011");
+    EXPECT_EQ(korvane->madeFiles[1].currentPeriod, "31/08/2011");
+    EXPECT_EQ(app.LastValidDate, Date(2011, 8, 31, 23, 59, 59));
+}
+
 TEST_F(ChartStepTest, LeapDayYearEndGivesTheLastDayOfFebruaryTwoYearsBack) {
     Open(SmallCompany(), Date(2012, 2, 29));
     ASSERT_TRUE(RunLedgerSteps()) << app.LogTxt;

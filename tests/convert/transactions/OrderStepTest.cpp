@@ -299,7 +299,8 @@ TEST_F(OrderStepTest, ImportFileThatCannotBeMadeEndsTheStep) {
     RunOrders(company);
     EXPECT_EQ(services.messages, (std::vector<std::string>{"Could not create file: KVOrders.txt"}));
     EXPECT_TRUE(korvane->imports.empty());
-    EXPECT_EQ(app.LogTxt, "");
+    EXPECT_EQ(app.LogTxt, "Could not create file: " + InRunFolder("KVOrders.txt").string() +
+                              ": File exists; it was not imported\n");
 }
 
 TEST_F(OrderStepTest, MiscProductWithoutDefaultAccountsWhenTheChartHasNone) {

@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
-#include <random>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/RandomLetters.h"
 #include "platform/StopSignals.h"
 
 namespace kv {
@@ -24,16 +24,6 @@ std::mutex& FolderLock() {
     return lock;
 }
 ImportFileFolder* runFolder = nullptr;
-
-std::string RandomSuffix() {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(8, ' ');
-    for (char& c : suffix)
-        c = kLetters[pick(random)];
-    return suffix;
-}
 
 // A name taken by someone else is passed over; a few tries are plenty.
 constexpr int kNameTries = 16;
@@ -60,7 +50,7 @@ std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::
     std::lock_guard lock(FolderLock());
     int reason = EEXIST; // every name tried was taken
     for (int tries = 0; tries < kNameTries; ++tries) {
-        const std::string name = "KVImport-" + RandomSuffix();
+        const std::string name = "KVImport-" + RandomLetters();
         if (::mkdirat(parent.folder.Get(), name.c_str(), 0700) != 0) {
             reason = errno;
             if (reason == EEXIST)

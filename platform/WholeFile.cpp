@@ -4,11 +4,11 @@
 #include <climits>
 #include <fcntl.h>
 #include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FileIdentity.h"
+#include "platform/RandomLetters.h"
 #include "platform/SafeFiles.h"
 
 namespace kv {
@@ -18,16 +18,6 @@ constexpr std::size_t kWriteBuffer = 1 << 16;
 
 WriteOutcome Failed(WriteFault fault, int error = 0) {
     return {fault, error};
-}
-
-std::string RandomLetters() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-    std::string letters(8, ' ');
-    for (char& c : letters)
-        c = kLetters[letter(random)];
-    return letters;
 }
 
 // ".<name>.new-<random letters>": hidden beside the file. The name is cut

@@ -611,9 +611,17 @@ TEST_F(InspectorWindows, ExportWritesTheTableBesideTheFile) {
     EXPECT_EQ(RecordID(browser), "2");
 }
 
-TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
+TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlertAndKeepsTheEarlierOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check a virtual call through a pipe of their own, which
+    // the descriptor limit below leaves no room for; the normal build runs it.
+    GTEST_SKIP() << "the descriptor limit leaves the sanitizers no pipe for their own checks";
+#endif
     Window1& browser = NewBrowser();
     Choose(browser, "chacc");
+    Click(browser, "bExport");
+    const std::string earlier = test::ReadWhole(folder_ / "chacc.txt");
+    Click(browser, "btnNext");
     {
         // The folder opens; the export's file cannot be made.
         test::OneMoreDescriptor folderOnly;
@@ -621,6 +629,7 @@ TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlert) {
     }
     EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt "
                                                         "(chacc.txt cannot be made there)"});
+    EXPECT_EQ(test::ReadWhole(folder_ / "chacc.txt"), earlier);
 }
 
 TEST_F(InspectorWindows, TheDefaultBrowserIsMadeOnceAndStaysHidden) {

@@ -114,8 +114,7 @@ FileBeingMade::FileBeingMade(int folder, std::string name)
     : folder_(folder), name_(std::move(name)) {
     for (int tried = 0; tried < kMostTemporaryNames; ++tried) {
         temporary_ = TemporaryNameFor(name_);
-        file_ = Descriptor(::openat(folder_, temporary_.c_str(),
-                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        file_ = CreateNewFile(folder_, temporary_, 0600);
         if (file_.IsOpen()) {
             ours_ = true;
             return;

@@ -71,7 +71,7 @@ class FileBeingMade {
     // Why no file was made; Written() when one was.
     const WriteOutcome& Made() const { return made_; }
     const std::string& TemporaryName() const { return temporary_; }
-    // The file, open for reading and writing until it is put in place.
+    // The file, open for writing until it is put in place.
     int File() const { return file_.Get(); }
     // Gives the file its name under the rule, flushed to the disk and closed
     // first (which drops this process's locks on it: whatever else opened it

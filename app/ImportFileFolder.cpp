@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
-#include <random>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/RandomLetters.h"
+#include "platform/StopSignals.h"
 
 namespace kv {
 
@@ -23,31 +25,8 @@ std::mutex& FolderLock() {
 }
 ImportFileFolder* runFolder = nullptr;
 
-std::string RandomSuffix() {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(8, ' ');
-    for (char& c : suffix)
-        c = kLetters[pick(random)];
-    return suffix;
-}
-
 // A name taken by someone else is passed over; a few tries are plenty.
 constexpr int kNameTries = 16;
-
-// The stop signals this program was not told to ignore (as nohup does with
-// SIGHUP): those keep being ignored.
-sigset_t StopSignals() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction now {};
-        if (sigaction(stop, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
-            sigaddset(&stops, stop);
-    }
-    return stops;
-}
 
 [[noreturn]] void EndBy(int stop) {
     std::signal(stop, SIG_DFL);
@@ -71,7 +50,7 @@ std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::
     std::lock_guard lock(FolderLock());
     int reason = EEXIST; // every name tried was taken
     for (int tries = 0; tries < kNameTries; ++tries) {
-        const std::string name = "KVImport-" + RandomSuffix();
+        const std::string name = "KVImport-" + RandomLetters();
         if (::mkdirat(parent.folder.Get(), name.c_str(), 0700) != 0) {
             reason = errno;
             if (reason == EEXIST)
@@ -150,7 +129,7 @@ void ImportFileFolder::Release() {
 }
 
 void RemoveImportFilesWhenStopped() {
-    const sigset_t stops = StopSignals();
+    const sigset_t stops = StopSignalsNotIgnored();
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     std::thread([stops] {
         int stop = 0;

@@ -74,7 +74,7 @@ bool KorvaneApplication::makeImportMap(const std::string& mapText, const std::st
     const FolderToWrite folder = OpenFolderToWrite(file->parent_path());
     const std::string name = file->filename().string();
     const std::string problem =
-        folder.refusal.empty() ? WriteFileInPlace(folder.folder.Get(), name, "." + name, 0644,
+        folder.refusal.empty() ? WriteFileInPlace(folder.folder.Get(), name, 0644,
                                                   [&mapText](std::ostream& out) { out << mapText; })
                                : folder.refusal;
     if (!problem.empty()) {

@@ -28,13 +28,6 @@ std::string OpenFileProblem(int error) {
 
 } // namespace
 
-std::optional<FileIdentity> IdentityAt(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
 void RefuseToReplace(const std::filesystem::path& path, const std::optional<RunDocument>& ours) {
     const std::optional<FileIdentity> found = IdentityAt(path);
     if (!found || (ours && ours->path == path.string() && ours->made == found))

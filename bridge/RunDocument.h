@@ -9,19 +9,11 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/FileIdentity.h"
+
 namespace kv {
 
 class KorvaneApplication;
-
-// Which file a path names, as the file system tells one from another.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// What is at the path itself (a link is not followed); none when nothing is.
-std::optional<FileIdentity> IdentityAt(const std::filesystem::path& path);
 
 struct RunDocument {
     // The path as Korvane reports its open document.

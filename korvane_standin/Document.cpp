@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "korvane_standin/FileInPlace.h"
 #include "korvane_standin/NoCase.h"
 #include "korvane_standin/OpenElsewhere.h"
 #include "korvane_standin/RecordKinds.h"
-#include "platform/Descriptor.h"
+#include "platform/FileIdentity.h"
 #include "platform/KorvaneRequests.h"
 
 namespace kv::standin {
@@ -141,25 +138,85 @@ void RefuseStrayCompanions(const std::filesystem::path& path) {
     }
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+// A document at path needs an absolute path into a folder, and a name that
+// leaves room for its journal's.
+void RefusePlaceWithoutRoom(const std::filesystem::path& path) {
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
+    if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
+        throw DocumentError("no folder for a document at " + path.string());
+    if (!LeavesRoomForJournal(path))
+        throw DocumentError("no document can be at " + path.string() + ": " + kNoRoomForJournal);
 }
 
-// The file or folder at path, as opened (O_PATH: nothing read, no device
-// woken); the last link not followed when asked. Nothing when nothing is there.
-std::optional<struct stat> StatusOf(const std::filesystem::path& path, int flags) {
-    const Descriptor opened(::open(path.c_str(), O_PATH | O_CLOEXEC | flags));
-    struct stat status {};
-    if (!opened.IsOpen() || ::fstat(opened.Get(), &status) != 0)
+// The document a new one at path replaces, opened; none when nothing is
+// there. Anything there but a stand-in document, or a stray companion file
+// where nothing is, is refused.
+std::unique_ptr<Database> DocumentToReplace(const std::filesystem::path& path,
+                                            BusyTimeout busyTimeout) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        RefuseStrayCompanions(path);
+        return nullptr;
+    }
+    std::unique_ptr<Database> old;
+    std::optional<std::string> why;
+    UnlessLocked(path, [&] {
+        why = WhyItDoesNotOpen(
+            [&] { old = std::make_unique<Database>(path.string(), false, busyTimeout); });
+        if (!why)
+            why = WhyNotADocument(*old);
+    });
+    if (why)
+        throw DocumentError("a file that is not a Korvane document is at " + path.string() + " (" +
+                            *why + ")");
+    return old;
+}
+
+// Closes the open document when it is the file at path, which is about to be
+// replaced: answers the path it was opened by, to open it again should the
+// replacing fail.
+std::optional<std::filesystem::path> CloseWhenAt(std::unique_ptr<Document>& open,
+                                                 const std::filesystem::path& path) {
+    if (!open || !SameFileAt(open->Path(), path, LastLink::Followed))
         return std::nullopt;
-    return status;
+    std::filesystem::path opened = open->Path();
+    open.reset();
+    return opened;
 }
 
-bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const std::optional<struct stat> first = StatusOf(a, O_DIRECTORY);
-    const std::optional<struct stat> second = StatusOf(b, O_DIRECTORY);
-    return first && second && standin::SameFile(*first, *second);
+// Gives the made file the document's place, the old document (if any) retired
+// first; the old one is closed either way.
+void PutInPlace(FileBeingMade& file, std::unique_ptr<Database>& old,
+                const std::filesystem::path& path) {
+    try {
+        if (old)
+            Retire(*old, path);
+        file.PutInPlace();
+    } catch (...) {
+        old.reset(); // its lock would keep the document from opening again
+        throw;
+    }
+    old.reset();
+}
+
+// The document that was open before a making failed; none when it no longer
+// opens. The making's own failure is the one to tell.
+std::unique_ptr<Document> OpenAgainAfterFailure(const std::filesystem::path& path,
+                                                BusyTimeout busyTimeout) {
+    try {
+        return Document::Open(path, busyTimeout);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Document> OpenMade(const std::filesystem::path& path, BusyTimeout busyTimeout) {
+    try {
+        return Document::Open(path, busyTimeout);
+    } catch (const std::exception& failure) {
+        throw DocumentError("the new document at " + path.string() +
+                            " cannot be opened, and no document is open: " + Explained(failure));
+    }
 }
 
 } // namespace
@@ -178,59 +235,23 @@ Document::Document(std::filesystem::path path, bool create, BusyTimeout busyTime
 void Document::Create(std::unique_ptr<Document>& open, const std::filesystem::path& path,
                       const DocumentSeed& seed, const std::string& balanceDate,
                       const std::string& currentPeriod, BusyTimeout busyTimeout) {
-    std::error_code error;
-    if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), error))
-        throw DocumentError("no folder for a document at " + path.string());
-    if (!LeavesRoomForJournal(path))
-        throw DocumentError("no document can be at " + path.string() + ": " + kNoRoomForJournal);
+    RefusePlaceWithoutRoom(path);
     // The document being replaced, held open until the new one has its place.
-    std::unique_ptr<Database> old;
-    if (std::filesystem::exists(path, error)) {
-        std::optional<std::string> why;
-        UnlessLocked(path, [&] {
-            why = WhyItDoesNotOpen(
-                [&] { old = std::make_unique<Database>(path.string(), false, busyTimeout); });
-            if (!why)
-                why = WhyNotADocument(*old);
-        });
-        if (why)
-            throw DocumentError("a file that is not a Korvane document is at " + path.string() +
-                                " (" + *why + ")");
-    } else {
-        RefuseStrayCompanions(path);
-    }
+    std::unique_ptr<Database> old = DocumentToReplace(path, busyTimeout);
     // Made under a temporary name and put in place whole: a making that fails
     // leaves nothing behind, and the document it would replace stays as it was.
     FileBeingMade file(path);
     Document(file.TemporaryPath(), true, busyTimeout).Fill(seed, balanceDate, currentPeriod);
-    std::optional<std::filesystem::path> reopen;
-    if (open && SameFile(open->Path(), path)) {
-        reopen = open->Path();
-        open.reset();
-    }
+    const std::optional<std::filesystem::path> reopen = CloseWhenAt(open, path);
     try {
-        if (old)
-            Retire(*old, path);
-        file.PutInPlace();
+        PutInPlace(file, old, path);
     } catch (...) {
-        old.reset(); // its lock would keep the document from opening again
-        if (reopen) {
-            try {
-                open = Open(*reopen, busyTimeout);
-            } catch (const std::exception&) {
-                // The making's own failure is the one to tell; no document is open.
-            }
-        }
+        if (reopen)
+            open = OpenAgainAfterFailure(*reopen, busyTimeout);
         throw;
     }
     open.reset();
-    old.reset();
-    try {
-        open = Open(path, busyTimeout);
-    } catch (const std::exception& failure) {
-        throw DocumentError("the new document at " + path.string() +
-                            " cannot be opened, and no document is open: " + Explained(failure));
-    }
+    open = OpenMade(path, busyTimeout);
 }
 
 void Document::Fill(const DocumentSeed& seed, const std::string& balanceDate,
@@ -271,14 +292,11 @@ std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,
 bool Document::IsOneOfItsFiles(const std::filesystem::path& path) const {
     const std::string name = path.filename().string();
     const std::string own = path_.filename().string();
-    const bool sameFolder = SameFolder(path.parent_path(), path_.parent_path());
-    const std::optional<struct stat> target = StatusOf(path, O_NOFOLLOW);
+    const bool sameFolder = SameFileAt(path.parent_path(), path_.parent_path(), LastLink::Followed);
+    const std::optional<FileIdentity> target = IdentityAt(path);
     const auto isFile = [&](const char* suffix) {
-        if (sameFolder && name == own + suffix)
-            return true;
-        const std::optional<struct stat> file =
-            target ? StatusOf(Companion(path_, suffix), O_NOFOLLOW) : std::nullopt;
-        return file && SameFile(*target, *file);
+        return (sameFolder && name == own + suffix) ||
+               (target && target == IdentityAt(Companion(path_, suffix)));
     };
     return isFile("") ||
            std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes), isFile);

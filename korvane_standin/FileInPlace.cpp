@@ -1,158 +1,88 @@
 #include "korvane_standin/FileInPlace.h"
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
-
-#include "platform/Descriptor.h"
 
 namespace kv::standin {
 namespace {
 
-// Names taken by other files are passed over this many times at most: a
-// folder full of them, or a name the system reads otherwise than it was made,
-// fails the making instead of holding the stand-in for ever.
-constexpr int kMostTemporaryNames = 100;
+// A file new at its path: 0666 less the umask, as any program makes one.
+constexpr mode_t kNewFileMode = 0666;
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + path.string() + ": " + std::system_category().message(error));
+std::string Because(int error) {
+    return std::system_category().message(error);
 }
 
-// ".Name.new-<process>-<count>": hidden, and never the name of another maker's
-// file. The name is cut short as far as the rest needs, so that a temporary
-// name fits wherever the file's own name does.
-std::filesystem::path TemporaryName(const std::filesystem::path& path) {
-    static std::atomic<unsigned> made{0};
-    const std::string tail = ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
-    const std::string name = path.filename().string();
-    return path.parent_path() / ("." + name.substr(0, NAME_MAX - 1 - tail.size()) + tail);
+// The folder the file at path goes in, reached as the path reaches it.
+Descriptor FolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.IsOpen())
+        throw FileError("cannot make a file beside " + path.string() + ": " + Because(errno));
+    return opened;
 }
 
-// The stand-in makes files from one thread only, so reading the umask by
-// setting it changes no file made meanwhile.
-mode_t Umask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// Closes the descriptor; throws naming path when error, or the close, says the
-// writing failed.
-void Close(int descriptor, const std::filesystem::path& path, int error) {
-    if (::close(descriptor) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error != 0)
-        Fail("cannot write", path, error);
-}
-
-// Opens the file found at path for writing, through no link and without
-// waiting for a reader; FileError when the path names another file by now.
-int OpenFound(const std::filesystem::path& path, const struct stat& found) {
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        Fail("cannot open", path, errno);
-    struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || !SameFile(opened, found)) {
-        ::close(descriptor);
-        throw FileError(path.string() + " was replaced while it was opened");
+// Throws a FileError saying why the file at path, made under temporary, was
+// not written; nothing when it was.
+void ThrowUnlessWritten(const WriteOutcome& outcome, const std::filesystem::path& path,
+                        const std::filesystem::path& temporary) {
+    const std::string at = path.string();
+    switch (outcome.fault) {
+    case WriteFault::None:
+        return;
+    case WriteFault::CannotLook:
+        throw FileError("cannot look at " + at + ": " + Because(outcome.error));
+    case WriteFault::NoFreeTemporaryName:
+        throw FileError("no free temporary name beside " + at + " after " +
+                        std::to_string(kMostTemporaryNames) + " tries");
+    case WriteFault::CannotMake:
+        throw FileError("cannot make a file beside " + at + ": " + Because(outcome.error));
+    case WriteFault::CannotWrite:
+        throw FileError("cannot write " + at + ": " + Because(outcome.error));
+    case WriteFault::IsALink:
+        throw FileError("a link is at " + at + "; nothing is written through a link");
+    case WriteFault::NotAFile:
+    case WriteFault::NotUsersFile:
+        throw FileError("not a file to write to: " + at);
+    case WriteFault::CannotOpen:
+        throw FileError("cannot open " + at + ": " + Because(outcome.error));
+    case WriteFault::ReplacedWhileOpened:
+        throw FileError(at + " was replaced while it was opened");
+    case WriteFault::CannotGiveOwner:
+        throw FileError("cannot give the owner of " + at + ": " + Because(outcome.error));
+    case WriteFault::CannotSetMode:
+        throw FileError("cannot set the mode of " + temporary.string() + ": " +
+                        Because(outcome.error));
+    case WriteFault::CannotName:
+    case WriteFault::CannotReplace:
+        throw FileError("cannot put the new file in place at " + at + ": " +
+                        Because(outcome.error));
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return descriptor;
-}
-
-void WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
-    FileBeingMade file(path);
-    int error = WriteAll(file.Descriptor(), bytes);
-    if (error == 0 && ::fsync(file.Descriptor()) != 0)
-        error = errno;
-    if (error != 0)
-        Fail("cannot write", path, error);
-    file.PutInPlace();
-}
-
-// Every name of the file keeps it; a write that fails half-way leaves it damaged.
-void WriteOver(const std::filesystem::path& path, const struct stat& found,
-               std::string_view bytes) {
-    const int descriptor = OpenFound(path, found);
-    int error = WriteAll(descriptor, bytes);
-    if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(descriptor) != 0)
-        error = errno;
-    Close(descriptor, path, error);
 }
 
 } // namespace
 
-FileBeingMade::FileBeingMade(std::filesystem::path path) : path_(std::move(path)) {
-    for (int tried = 0; tried < kMostTemporaryNames; ++tried) {
-        temporary_ = TemporaryName(path_);
-        descriptor_ =
-            ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor_ >= 0)
-            return;
-        if (errno != EEXIST)
-            Fail("cannot make a file beside", path_, errno);
-    }
-    throw FileError("no free temporary name beside " + path_.string() + " after " +
-                    std::to_string(kMostTemporaryNames) + " tries");
+FileBeingMade::FileBeingMade(std::filesystem::path path)
+    : path_(std::move(path)), folder_(FolderOf(path_)),
+      file_(folder_.Get(), path_.filename().string()) {
+    ThrowUnlessWritten(file_.Made(), path_, {});
 }
 
-FileBeingMade::~FileBeingMade() {
-    if (placed_)
-        return;
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+std::filesystem::path FileBeingMade::TemporaryPath() const {
+    return path_.parent_path() / file_.TemporaryName();
 }
 
 void FileBeingMade::PutInPlace() {
-    mode_t mode = 0666 & ~Umask();
-    struct stat replaced {};
-    if (::lstat(path_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-        // Only root may give a file away: anyone else's new file stays theirs.
-        if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
-            ::fchown(descriptor_, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
-            Fail("cannot give the owner of", path_, errno);
-        // Its permissions; set-user and set-group bits never pass to data.
-        mode = replaced.st_mode & 0777;
-    }
-    if (::fchmod(descriptor_, mode) != 0)
-        Fail("cannot set the mode of", temporary_, errno);
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    Close(descriptor, temporary_, 0);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
-        Fail("cannot put the new file in place at", path_, errno);
-    placed_ = true;
+    ThrowUnlessWritten(file_.PutInPlace(AtTheName::FileKept, kNewFileMode), path_, TemporaryPath());
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    struct stat found {};
-    if (::lstat(path.c_str(), &found) != 0) {
-        if (errno != ENOENT)
-            Fail("cannot look at", path, errno);
-        WriteNewFile(path, bytes);
-    } else if (S_ISLNK(found.st_mode)) {
-        throw FileError("a link is at " + path.string() + "; nothing is written through a link");
-    } else if (S_ISCHR(found.st_mode)) {
-        // Its own kind of file, that no temporary file can stand in for.
-        const int descriptor = OpenFound(path, found);
-        Close(descriptor, path, WriteAll(descriptor, bytes));
-    } else if (!S_ISREG(found.st_mode)) {
-        throw FileError("not a file to write to: " + path.string());
-    } else if (found.st_nlink > 1) {
-        WriteOver(path, found, bytes);
-    } else {
-        WriteNewFile(path, bytes);
-    }
+    const Descriptor folder = FolderOf(path);
+    ThrowUnlessWritten(WriteWholeFile(folder.Get(), path.filename().string(), AtTheName::FileKept,
+                                      kNewFileMode, [bytes](std::ostream& out) { out << bytes; }),
+                       path, {});
 }
 
 } // namespace kv::standin

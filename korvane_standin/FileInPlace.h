@@ -1,21 +1,17 @@
 #pragma once
-// Files that a reader only ever finds whole, written through no link. A new
-// file is made under a temporary name in the folder it goes to, readable by
-// its owner only while it is made, and takes its name once it is complete,
-// replacing what was there in one step; a file that fails half-way is
-// removed, and whatever had the name stays as it was.
+// Files that a reader only ever finds whole, written through no link, by the
+// rules of platform/WholeFile.h: a file already at the path is kept as the
+// file it is (its mode, its owner, its other names), as Korvane keeps a file
+// it writes where it is told.
 
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
-#include <sys/stat.h>
+
+#include "platform/Descriptor.h"
+#include "platform/WholeFile.h"
 
 namespace kv::standin {
-
-// Whether the two are one file: of one device, with one inode.
-inline bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 class FileError : public std::runtime_error {
   public:
@@ -28,27 +24,22 @@ class FileBeingMade {
     // path, never through a link; tries a bounded number of names (FileError
     // when the folder takes no new file).
     explicit FileBeingMade(std::filesystem::path path);
-    // Removes the file unless it was put in place.
-    ~FileBeingMade();
     FileBeingMade(const FileBeingMade&) = delete;
     FileBeingMade& operator=(const FileBeingMade&) = delete;
 
-    const std::filesystem::path& TemporaryPath() const { return temporary_; }
-    // The file, open for reading and writing until it is put in place or goes.
-    int Descriptor() const { return descriptor_; }
+    std::filesystem::path TemporaryPath() const;
     // Gives the file its name, replacing what had it (FileError when it
-    // cannot). It takes the mode of a file it replaces (and its owner, where
-    // the user may give files away); a file new at that name gets 0666 less
-    // the umask. Closes the descriptor first, which drops the locks this
-    // process holds on the file: whatever else opened it (SQLite) must have
-    // closed it by then.
+    // cannot, or when a link or something other than a file has the name).
+    // It takes the mode of a file it replaces (and its owner, where the user
+    // may give files away); a file new at that name gets 0666 less the umask.
+    // Closes the file first, which drops the locks this process holds on it:
+    // whatever else opened it (SQLite) must have closed it by then.
     void PutInPlace();
 
   private:
     std::filesystem::path path_;
-    std::filesystem::path temporary_;
-    int descriptor_ = -1;
-    bool placed_ = false;
+    Descriptor folder_;
+    kv::FileBeingMade file_; // goes before the folder it is made in
 };
 
 // Writes bytes as the whole of the file at path, checked to the end: every

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "korvane_standin/FileInPlace.h"
+#include "platform/FileIdentity.h"
 
 namespace kv::standin {
 namespace {
@@ -30,13 +29,12 @@ std::string NameOfDescriptor(const std::filesystem::path& link) {
 // looking at any other could wait on another file system (a hung network or
 // FUSE mount) with no bound.
 bool HoldsFile(const std::filesystem::path& descriptors, const std::string& name,
-               const struct stat& file) {
+               const FileIdentity& file) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(descriptors, error), end; !error && entry != end;
          entry.increment(error)) {
-        struct stat held {};
-        if (NameOfDescriptor(entry->path()) == name && ::stat(entry->path().c_str(), &held) == 0 &&
-            SameFile(held, file))
+        if (NameOfDescriptor(entry->path()) == name &&
+            IdentityAt(entry->path(), LastLink::Followed) == file)
             return true;
     }
     return false;
@@ -45,17 +43,18 @@ bool HoldsFile(const std::filesystem::path& descriptors, const std::string& name
 } // namespace
 
 bool OpenInAnotherProcess(const std::filesystem::path& path) {
-    struct stat file {};
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    if (error || ::stat(resolved.c_str(), &file) != 0)
+    const std::optional<FileIdentity> file =
+        error ? std::nullopt : IdentityAt(resolved, LastLink::Followed);
+    if (!file)
         return false;
     const std::string self = std::to_string(::getpid());
     for (std::filesystem::directory_iterator process("/proc", error), end; !error && process != end;
          process.increment(error)) {
         const std::string name = process->path().filename().string();
         if (IsProcessFolder(name) && name != self &&
-            HoldsFile(process->path() / "fd", resolved.string(), file))
+            HoldsFile(process->path() / "fd", resolved.string(), *file))
             return true;
     }
     return false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <system_error>
 
 #include "korvane_standin/StopSignals.h"
@@ -222,11 +221,7 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
     }
     path_ = path;
     // What SQLite has just opened at the path, to tell whether the path still names it.
-    struct stat file {};
-    if (::lstat(path.c_str(), &file) == 0) {
-        device_ = file.st_dev;
-        inode_ = file.st_ino;
-    }
+    opened_ = IdentityAt(path);
     lockWait_.limit = busyTimeout;
     sqlite3_busy_handler(db_, WaitForLock, &lockWait_);
     sqlite3_progress_handler(db_, kStepsBetweenStopChecks, InterruptWhenStopping, nullptr);
@@ -270,8 +265,8 @@ std::int64_t Database::Changes() const {
 }
 
 void Database::CheckStillAtItsPath() const {
-    struct stat file {};
-    if (::lstat(path_.c_str(), &file) != 0 || file.st_dev != device_ || file.st_ino != inode_)
+    const std::optional<FileIdentity> now = IdentityAt(path_);
+    if (!now || now != opened_)
         throw SqlError("the path " + path_ + " no longer names the file written",
                        SQLITE_READONLY_DBMOVED);
 }

@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/FileIdentity.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -107,8 +110,7 @@ class Database {
     LockWait lockWait_;
     std::string path_;
     // Of the file at path_ once the connection had opened it.
-    std::uint64_t device_ = 0;
-    std::uint64_t inode_ = 0;
+    std::optional<FileIdentity> opened_;
 };
 
 // One transaction: rolled back unless committed, so an import lands whole or not at all.

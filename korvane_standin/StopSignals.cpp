@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/StopSignals.h"
+
 namespace kv::standin {
 namespace {
 
@@ -47,11 +49,10 @@ int CatchStopSignals() {
     action.sa_handler = OnStopSignal;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction before {};
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+    const sigset_t stops = kv::StopSignalsNotIgnored();
+    for (const int signal : kv::kStopSignals)
+        if (sigismember(&stops, signal) == 1)
             ::sigaction(signal, &action, nullptr);
-    }
     return ends[0];
 }
 

@@ -67,11 +67,7 @@ ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
         socket_ = -1;
         throw std::runtime_error("cannot listen on " + path_ + ": " + reason);
     }
-    struct stat made {};
-    if (::lstat(path_.c_str(), &made) == 0) {
-        boundDevice_ = made.st_dev;
-        boundInode_ = made.st_ino;
-    }
+    bound_ = IdentityAt(path_);
 }
 
 ListeningSocket::~ListeningSocket() {
@@ -85,9 +81,7 @@ void ListeningSocket::Close() {
     // listener may have taken it since, or someone put a file there. Looked at
     // before the socket closes, as its file cannot go, nor its inode be taken
     // by another file, while the socket is open.
-    struct stat current {};
-    if (::lstat(path_.c_str(), &current) == 0 && S_ISSOCK(current.st_mode) &&
-        current.st_dev == boundDevice_ && current.st_ino == boundInode_)
+    if (bound_ && IdentityAt(path_) == bound_)
         ::unlink(path_.c_str());
     ::close(socket_);
     socket_ = -1;

@@ -3,8 +3,10 @@
 // only its owner may change, with the system's longest queue of pending
 // connections. Only peers of the same user get through.
 
+#include <optional>
 #include <string>
-#include <sys/types.h>
+
+#include "platform/FileIdentity.h"
 
 namespace kv {
 
@@ -39,8 +41,7 @@ class ListeningSocket {
     std::string path_;
     int socket_ = -1;
     // The socket file made at bind.
-    dev_t boundDevice_ = 0;
-    ino_t boundInode_ = 0;
+    std::optional<FileIdentity> bound_;
 };
 
 } // namespace kv

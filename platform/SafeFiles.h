@@ -36,22 +36,24 @@ FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t m
 // too, is already there (errno tells what).
 Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode);
 
-// Writes the file name in folder: write fills it under a temporary name, made
-// new, of temporaryStem and random letters (a taken one is passed over), and
-// only a whole file takes the name, replacing nothing but a regular file of
-// the user's. Answers the reason when it was not written (empty when it was);
-// the temporary file never stays, not even when write throws (which goes on).
-std::string WriteFileInPlace(int folder, const std::string& name, const std::string& temporaryStem,
-                             mode_t mode, const std::function<void(std::ostream&)>& write);
+// Writes the file name in folder whole (see WholeFile.h), replacing nothing
+// but a regular file of the user's, by a file of mode less the umask. Answers
+// the reason when it was not written (empty when it was).
+std::string WriteFileInPlace(int folder, const std::string& name, mode_t mode,
+                             const std::function<void(std::ostream&)>& write);
 
-// A stream buffer that writes to a descriptor it owns, in large pieces.
+// A stream buffer that writes to a descriptor, in large pieces.
 class DescriptorOutBuf : public std::streambuf {
   public:
+    // Owns the descriptor: Close closes it.
     DescriptorOutBuf(Descriptor file, std::size_t bufferSize);
-    bool IsOpen() const { return file_.IsOpen(); }
-    // Writes what is buffered and closes; false when any write failed.
+    // Writes to a descriptor its owner keeps open.
+    DescriptorOutBuf(int file, std::size_t bufferSize);
+    bool IsOpen() const { return file_ >= 0; }
+    // Writes what is buffered and closes a descriptor it owns; false when any
+    // write failed.
     bool Close();
-    // The errno of the first write, or the close, that failed; 0 while none has.
+    // The errno of the first write that failed; 0 while none did.
     int Error() const { return error_; }
 
   protected:
@@ -61,7 +63,8 @@ class DescriptorOutBuf : public std::streambuf {
   private:
     bool Flush();
 
-    Descriptor file_;
+    Descriptor owned_;
+    int file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t size_;
     int error_ = 0;

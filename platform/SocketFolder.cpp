@@ -5,48 +5,54 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/FolderToWriteIn.h"
 
 namespace kv {
 namespace {
+
+// Nobody else may put or remove files in it, and a link leads only to the
+// user's own folder made for the purpose: anyone else's link could be pointed
+// elsewhere at any time.
+constexpr FolderRule kSocketFolder{FolderLink::UsersToOwnPrivateFolder, true};
 
 [[noreturn]] void Refuse(const std::filesystem::path& folder, const std::string& why) {
     throw std::runtime_error("the socket's folder " + folder.string() + " " + why);
 }
 
-[[noreturn]] void RefuseForErrno(const std::filesystem::path& folder, const std::string& what) {
-    Refuse(folder, what + ": " + std::strerror(errno));
+[[noreturn]] void RefuseForError(const std::filesystem::path& folder, const std::string& what,
+                                 int error) {
+    Refuse(folder, what + ": " + std::strerror(error));
 }
 
-// The folder itself, not a link: the user's or root's, and nobody else may
-// put or remove files in it.
-void CheckFolder(const std::filesystem::path& folder, const struct stat& info) {
-    if (!S_ISDIR(info.st_mode))
-        Refuse(folder, "is not a folder");
-    if (info.st_uid != ::getuid() && info.st_uid != 0)
-        Refuse(folder, "belongs to another user");
-    const bool sticky = (info.st_mode & S_ISVTX) != 0;
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky)
-        Refuse(folder, "is not private: others may write to it");
-}
-
-// A link: the user's own, leading to a folder that is the user's alone.
-// Anyone else's link could be pointed elsewhere at any time.
-void CheckLinkedFolder(const std::filesystem::path& folder, const struct stat& link) {
-    if (link.st_uid != ::getuid())
-        Refuse(folder, "is a link that belongs to another user");
-    struct stat target {};
-    if (::stat(folder.c_str(), &target) != 0) {
-        if (errno == ENOENT)
-            Refuse(folder, "is a link that leads nowhere");
-        RefuseForErrno(folder, "is a link that cannot be followed");
+std::string WhyRefused(const FolderVerdict& verdict) {
+    switch (verdict.fault) {
+    case FolderFault::NotAFolder:
+        return "is not a folder";
+    case FolderFault::IsALink:
+        return "is a link";
+    case FolderFault::OfAnotherUser:
+        return "belongs to another user";
+    case FolderFault::NotPrivate:
+        return "is not private: others may write to it";
+    case FolderFault::LinkOfAnotherUser:
+        return "is a link that belongs to another user";
+    case FolderFault::LinkLeadsNowhere:
+        return "is a link that leads nowhere";
+    case FolderFault::LinkToNotAFolder:
+        return "is a link to something that is not a folder";
+    case FolderFault::LinkToAnotherUsersFolder:
+        return "is a link to a folder that belongs to another user";
+    case FolderFault::LinkToFolderNotPrivate:
+        return "is a link to a folder that is not the user's alone (mode 0700)";
+    case FolderFault::LinkCannotBeFollowed:
+        return "is a link that cannot be followed: " + std::string(std::strerror(verdict.error));
+    case FolderFault::CannotLook:
+        return "cannot be looked at: " + std::string(std::strerror(verdict.error));
+    case FolderFault::None:
+        break;
     }
-    if (!S_ISDIR(target.st_mode))
-        Refuse(folder, "is a link to something that is not a folder");
-    if (target.st_uid != ::getuid())
-        Refuse(folder, "is a link to a folder that belongs to another user");
-    if ((target.st_mode & 07777) != S_IRWXU)
-        Refuse(folder, "is a link to a folder that is not the user's alone (mode 0700)");
+    return {};
 }
 
 } // namespace
@@ -57,19 +63,16 @@ void PrepareSocketFolder(const std::filesystem::path& folder) {
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT)
-            RefuseForErrno(folder, "cannot be looked at");
+            RefuseForError(folder, "cannot be looked at", errno);
         if (folder.has_parent_path())
             std::filesystem::create_directories(folder.parent_path());
         // Someone may make it first: then it is looked at as any that was there.
         if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
-            RefuseForErrno(folder, "cannot be made");
-        if (::lstat(folder.c_str(), &info) != 0)
-            RefuseForErrno(folder, "cannot be looked at");
+            RefuseForError(folder, "cannot be made", errno);
     }
-    if (S_ISLNK(info.st_mode))
-        CheckLinkedFolder(folder, info);
-    else
-        CheckFolder(folder, info);
+    const FolderVerdict verdict = JudgeFolderAt(folder, kSocketFolder);
+    if (verdict.fault != FolderFault::None)
+        Refuse(folder, WhyRefused(verdict));
 }
 
 } // namespace kv

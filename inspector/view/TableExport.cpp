@@ -8,10 +8,6 @@ namespace kv::inspector {
 
 namespace {
 
-// The start of the name the export is written under before it takes its own:
-// short, so every table name whose export name the file system accepts exports.
-const std::string kExportTemporaryStem = ".kv-export";
-
 std::string HeadingLine(const MYOBTable& table) {
     std::string line = "Offset";
     for (const auto& field : table.Fields)
@@ -59,7 +55,7 @@ ExportResult ExportTable(MYOBTable& table, const std::filesystem::path& folder) 
     }
     // The MYOB file's data: for the user alone.
     result.problem =
-        WriteFileInPlace(opened.folder.Get(), result.fileName, kExportTemporaryStem, 0600,
+        WriteFileInPlace(opened.folder.Get(), result.fileName, 0600,
                          [&table](std::ostream& out) { WriteTableExport(table, out); });
     result.written = result.problem.empty();
     return result;

@@ -40,7 +40,7 @@ class SafeFiles : public ::testing::Test {
     }
 
     std::string Write(const std::function<void(std::ostream&)>& write) {
-        return WriteFileInPlace(opened_.folder.Get(), "out.txt", ".out", 0600, write);
+        return WriteFileInPlace(opened_.folder.Get(), "out.txt", 0600, write);
     }
 
     test::TempFolder folder_;

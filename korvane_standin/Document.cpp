@@ -154,6 +154,10 @@ void RefusePlaceWithoutRoom(const std::filesystem::path& path) {
 std::unique_ptr<Database> DocumentToReplace(const std::filesystem::path& path,
                                             BusyTimeout busyTimeout) {
     std::error_code error;
+    // Refused before the document it leads to is touched: the new one could
+    // not take the link's place anyway.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        throw FileError("a link is at " + path.string() + "; nothing is written through a link");
     if (!std::filesystem::exists(path, error)) {
         RefuseStrayCompanions(path);
         return nullptr;

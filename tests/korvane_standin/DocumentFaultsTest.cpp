@@ -200,6 +200,18 @@ const FaultCase kDocumentFaults[] = {
          EXPECT_EQ(test.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
          EXPECT_EQ(test.SendBeside(Lookup("11110", "account.code")).directObject, "11110");
      }},
+    {"MakeNewAtALinkToADocumentInWalMode",
+     [](ServingUnderFaults& test) -> std::shared_ptr<void> {
+         OtherProgram(test.Document()).Run("PRAGMA journal_mode = WAL");
+         std::filesystem::create_symlink(test.Document(), test.InBooks("Link.korvane"));
+         return nullptr;
+     },
+     MakingNew("Link.korvane"), kErrCannotMakeDocument, "nothing is written through a link",
+     [](ServingUnderFaults& test) {
+         EXPECT_TRUE(std::filesystem::is_symlink(test.InBooks("Link.korvane")));
+         EXPECT_EQ(test.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+         EXPECT_EQ(test.SendBeside(Lookup("11110", "account.code")).directObject, "11110");
+     }},
     {"MakeNewAtANameThatLeavesRoomForItsJournal", NoFault, MakingNew(NameOfLength(247)), 0, "",
      TakesAnImport},
     {"MakeNewAtANameThatLeavesNoRoomForItsJournal", NoFault, MakingNew(NameOfLength(NAME_MAX)),

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/SpawnAsFromATerminal.h"
 #include "tests/support/TempFolder.h"
 
 namespace kv {
@@ -59,23 +60,9 @@ class Converter {
         std::string program = KV_CONVERTER_PATH;
         char* argv[] = {program.data(), nullptr};
 
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, stops;
-        sigemptyset(&none);
-        sigemptyset(&stops);
-        for (int stop : {SIGTERM, SIGINT, SIGHUP})
-            if (stop != SIGHUP || !hangUpIgnored)
-                sigaddset(&stops, stop);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &stops);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        const auto hangUpBefore = hangUpIgnored ? std::signal(SIGHUP, SIG_IGN) : SIG_ERR;
-        EXPECT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, &attributes, argv, envp.data()),
+        EXPECT_EQ(test::SpawnAsFromATerminal(hangUpIgnored)
+                      .Spawn(pid_, program.c_str(), nullptr, argv, envp.data()),
                   0);
-        if (hangUpBefore != SIG_ERR)
-            std::signal(SIGHUP, hangUpBefore);
-        posix_spawnattr_destroy(&attributes);
     }
     ~Converter() {
         if (pid_ > 0 && !status_) {

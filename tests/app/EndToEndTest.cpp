@@ -451,7 +451,14 @@ TEST_F(EndToEndTest, TheProgramExitsZeroAfterAConversionThatFinishedWhateverFoll
 // finished cleanly.
 class RefusedImportTest : public EndToEndTest {
   protected:
-    RefusedImportTest() : EndToEndTest({.failingMaps = {"UnPresXfer"}}) {}
+    RefusedImportTest() : EndToEndTest(RefusingTheBankItems()) {}
+
+  private:
+    static test::StandinOptions RefusingTheBankItems() {
+        test::StandinOptions options;
+        options.failingMaps = {"UnPresXfer"};
+        return options;
+    }
 };
 
 TEST_F(RefusedImportTest, TheRunEndsNamingTheFailedImportAndTheProgramExitsOne) {

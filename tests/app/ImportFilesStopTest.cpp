@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/SpawnAsFromATerminal.h"
 #include "tests/support/TempFolder.h"
 
 namespace kv {
@@ -39,23 +40,13 @@ pid_t StartProbe(const fs::path& myobFile, int& output) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipe[0]);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, stops;
-    sigemptyset(&none);
-    sigemptyset(&stops);
-    for (int stop : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&stops, stop);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &stops);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const std::string program = KV_STOP_PROBE_PATH;
     const std::string file = myobFile.string();
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(file.c_str()), nullptr};
     pid_t child = -1;
-    EXPECT_EQ(::posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ), 0);
+    EXPECT_EQ(test::SpawnAsFromATerminal().Spawn(child, program.c_str(), &actions, argv, environ),
+              0);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     ::close(pipe[1]);
     output = pipe[0];
     return child;

@@ -78,10 +78,12 @@ TEST_F(SafeFiles, ANewFileIsMadeOnlyWhereNothingIs) {
         EXPECT_FALSE(made.IsOpen());
         EXPECT_EQ(errno, EEXIST);
         EXPECT_EQ(std::filesystem::exists(victim_), victimThere) << "nothing made through a link";
-        if (victimThere)
+        if (victimThere) {
             EXPECT_EQ(test::ReadAll(victim_), "the user's own");
-        if (!std::filesystem::is_symlink(folder_ / "new.txt"))
+        }
+        if (!std::filesystem::is_symlink(folder_ / "new.txt")) {
             EXPECT_EQ(test::ReadAll(folder_ / "new.txt"), "kept");
+        }
     }
 }
 

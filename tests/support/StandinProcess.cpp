@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/KorvaneRequests.h"
+#include "tests/support/SpawnAsFromATerminal.h"
 
 extern char** environ;
 
@@ -92,33 +93,14 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    // The stand-in takes the stop signals as started from a terminal, even
-    // when the tests run where they are ignored or blocked (a background job,
-    // nohup), unless the test asks for SIGHUP ignored: that one it inherits.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t stopSignals;
-    ::sigemptyset(&stopSignals);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        if (signal != SIGHUP || !options.hangUpIgnored)
-            ::sigaddset(&stopSignals, signal);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::posix_spawnattr_setsigdefault(&attributes, &stopSignals);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t files;
     ::posix_spawn_file_actions_init(&files);
     if (options.withoutStandardDescriptors)
         for (const int descriptor : {0, 1, 2})
             ::posix_spawn_file_actions_addclose(&files, descriptor);
-    const auto hangUpBefore = options.hangUpIgnored ? ::signal(SIGHUP, SIG_IGN) : SIG_ERR;
-    const int spawned =
-        ::posix_spawn(&pid_, program.c_str(), &files, &attributes, argv.data(), environ);
-    if (hangUpBefore != SIG_ERR)
-        ::signal(SIGHUP, hangUpBefore);
+    const int spawned = SpawnAsFromATerminal(options.hangUpIgnored)
+                            .Spawn(pid_, program.c_str(), &files, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&files);
-    ::posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         std::filesystem::remove_all(folder_);
         throw std::runtime_error("cannot start " + program);

@@ -87,7 +87,11 @@ cd "$sample_folder"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   start_child --group "$build/bin/myob2korvane" 8>&-
 else
-  start_child --group bash "$root/scripts/vnc-window.sh" "$build/bin/myob2korvane" 8>&-
+  # Its temporary folder inside ours: should the screen script be killed
+  # before it removes that folder (a machine too busy to stop its programs in
+  # the time it is given), the folder still goes with ours.
+  start_child --group env TMPDIR="$private" bash "$root/scripts/vnc-window.sh" \
+    "$build/bin/myob2korvane" 8>&-
 fi
 status=0
 wait "$!" || status=$?

@@ -220,8 +220,12 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
         throw SqlError("open " + path + ": " + reason, result);
     }
     path_ = path;
+    // A database in memory has no file a path could stop naming.
+    const char* file = sqlite3_db_filename(db_, "main");
+    inFile_ = file != nullptr && *file != '\0';
     // What SQLite has just opened at the path, to tell whether the path still names it.
-    opened_ = IdentityAt(path);
+    if (inFile_)
+        opened_ = IdentityAt(path);
     lockWait_.limit = busyTimeout;
     sqlite3_busy_handler(db_, WaitForLock, &lockWait_);
     sqlite3_progress_handler(db_, kStepsBetweenStopChecks, InterruptWhenStopping, nullptr);
@@ -265,6 +269,8 @@ std::int64_t Database::Changes() const {
 }
 
 void Database::CheckStillAtItsPath() const {
+    if (!inFile_)
+        return;
     const std::optional<FileIdentity> now = IdentityAt(path_);
     if (!now || now != opened_)
         throw SqlError("the path " + path_ + " no longer names the file written",

@@ -95,7 +95,7 @@ class Database {
     std::int64_t Changes() const;
     // Fails (an SqlError told as a file deleted or replaced while open) unless
     // the path still names, through no link at its last part, the file the
-    // connection opened: the same device and inode.
+    // connection opened: the same device and inode. A database in memory passes.
     void CheckStillAtItsPath() const;
 
   private:
@@ -109,6 +109,7 @@ class Database {
     sqlite3* db_ = nullptr;
     LockWait lockWait_;
     std::string path_;
+    bool inFile_ = false; // not a database in memory
     // Of the file at path_ once the connection had opened it.
     std::optional<FileIdentity> opened_;
 };

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "tests/support/FolderNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace kv::standin::test {
@@ -54,13 +55,7 @@ class FileSizeLimit {
 
 class FileInPlace : public ::testing::Test {
   protected:
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return kv::test::FolderNames(folder_.Path()); }
 
     kv::test::TempFolder folder_;
     const std::filesystem::path file_ = folder_ / "codes.txt";

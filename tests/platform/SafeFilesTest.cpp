@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SafeFiles.h"
+#include "tests/support/FolderNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace kv {
@@ -22,14 +23,7 @@ namespace {
 
 class SafeFiles : public ::testing::Test {
   protected:
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return test::FolderNames(folder_.Path()); }
 
     // The name of the one temporary file the folder holds while it is written.
     std::string TemporaryName() const {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/ExecList.h"
 #include "tests/support/SpawnAsFromATerminal.h"
 #include "tests/support/TempFolder.h"
 
@@ -53,10 +54,7 @@ class Converter {
         std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
                                                 "HOME=" + home.string(),
                                                 "XDG_RUNTIME_DIR=" + home.string()};
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
+        std::vector<char*> envp = test::ExecList(environment);
         std::string program = KV_CONVERTER_PATH;
         char* argv[] = {program.data(), nullptr};
 

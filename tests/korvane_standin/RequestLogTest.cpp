@@ -20,6 +20,7 @@
 #include "StandinFixture.h"
 #include "StandinProcess.h"
 #include "platform/Descriptor.h"
+#include "tests/support/ExecList.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -111,10 +112,7 @@ TEST(RequestLog, OnAPipeWhoseReaderHasGoneServingGoesOn) {
 // status, and what it wrote to its standard error.
 std::pair<int, std::string> RunToEnd(std::vector<std::string> arguments,
                                      const std::filesystem::path& errors) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = kv::test::ExecList(arguments);
     posix_spawn_file_actions_t files;
     ::posix_spawn_file_actions_init(&files);
     ::posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/KorvaneRequests.h"
+#include "tests/support/ExecList.h"
 #include "tests/support/SpawnAsFromATerminal.h"
 
 extern char** environ;
@@ -89,10 +90,7 @@ StandinProcess::StandinProcess(const StandinOptions& options) : folder_(MakePriv
     if (options.idleLimit.count() > 0)
         add("--idle-limit", std::to_string(options.idleLimit.count()));
 
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecList(arguments);
     posix_spawn_file_actions_t files;
     ::posix_spawn_file_actions_init(&files);
     if (options.withoutStandardDescriptors)

@@ -1,6 +1,7 @@
 #include "korvane_standin/Importer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -346,6 +347,14 @@ void RowImport::CheckBalances(ImportOutcome& outcome) const {
     }
 }
 
+// The rows the document holds of the kind, counted inside the import's
+// transaction (which holds the write lock, so no other program adds any).
+std::int64_t RowsHeld(Database& document, const RecordKind& kind) {
+    Statement count(document.Handle(), "SELECT count(*) FROM " + std::string(kind.table));
+    count.Step();
+    return count.Integer(0);
+}
+
 } // namespace
 
 void ImportOutcome::Add(std::string problem) {
@@ -367,6 +376,7 @@ ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_v
         return outcome;
 
     Transaction transaction(document);
+    const std::int64_t heldBefore = RowsHeld(document, *map.kind);
     RowImport rows(document, transaction, map, std::move(header.headings), std::move(*cells));
     bool goOn = true;
     while (goOn && lines.Next(line))
@@ -374,6 +384,12 @@ ImportOutcome ImportRows(Database& document, const ImportMap& map, std::string_v
             goOn = rows.Row(lines.Number(), line, outcome);
     if (goOn)
         rows.CheckBalances(outcome);
+    // A rule of the document's that runs after an insert (a trigger deleting
+    // the row or adding others) leaves the insert's own count as it was: the
+    // count answered must be what the document now holds more.
+    if (outcome.problems.empty() &&
+        RowsHeld(document, *map.kind) - heldBefore != static_cast<std::int64_t>(outcome.rows))
+        outcome.Add("the document changed rows the import did not send");
     if (outcome.problems.empty())
         if (auto problem = TotalBeyondMostCents(document, *map.kind))
             outcome.Add(std::move(*problem));

@@ -132,9 +132,10 @@ std::shared_ptr<void> ChartAgainstARuleOfTheDocument(ServingUnderFaults& test) {
 
 // Ten journals of two lines each, T0 to T9, in Journals.txt, and a rule
 // another program added to the document that acts on the lines of T5 (on lines
-// 12 and 13 of the file).
-std::function<std::shared_ptr<void>(ServingUnderFaults&)> JournalsAgainstARule(std::string raise) {
-    return [raise](ServingUnderFaults& test) {
+// 12 and 13 of the file): the step it takes before or after each is inserted.
+std::function<std::shared_ptr<void>(ServingUnderFaults&)> JournalsAgainstARule(std::string when,
+                                                                               std::string step) {
+    return [when, step](ServingUnderFaults& test) {
         std::ofstream journals(test.InBooks("Journals.txt"), std::ios::binary);
         journals << kJournalHeader;
         for (int i = 0; i < 10; ++i) {
@@ -143,12 +144,13 @@ std::function<std::shared_ptr<void>(ServingUnderFaults&)> JournalsAgainstARule(s
                      << Line(With(JournalCells(kRowDate, "41000", "-10"), 2, memo));
         }
         OtherProgram(test.Document())
-            .Run("CREATE TRIGGER t BEFORE INSERT ON journal_line WHEN NEW.memo = 'T5' BEGIN "
-                 "SELECT RAISE(" +
-                 raise + "); END");
+            .Run("CREATE TRIGGER t " + when +
+                 " INSERT ON journal_line WHEN NEW.memo = 'T5' BEGIN " + step + "; END");
         return nullptr;
     };
 }
+
+const std::string kChangedRowsNotSent = "the document changed rows the import did not send";
 
 EventRequest ImportTheJournals(ServingUnderFaults& test) {
     return ImportFileRequest(test.InBooks("Journals.txt"), "JnlXfer.impo");
@@ -277,13 +279,24 @@ const FaultCase kDocumentFaults[] = {
     {"ImportBreakingARuleOfTheDocumentsOwn", ChartAgainstARuleOfTheDocument, ImportTheChart,
      kErrImportRejected, "the document refuses the row (step: account 90002 is reserved)",
      NothingImported("Line 4: the document refuses the row (step: account 90002 is reserved)")},
-    {"ImportIntoADocumentWhoseRuleRollsBack", JournalsAgainstARule("ROLLBACK, 'no'"),
-     ImportTheJournals, kErrImportRejected, "Line 12: the document refuses the row (step: no)",
+    {"ImportIntoADocumentWhoseRuleRollsBack",
+     JournalsAgainstARule("BEFORE", "SELECT RAISE(ROLLBACK, 'no')"), ImportTheJournals,
+     kErrImportRejected, "Line 12: the document refuses the row (step: no)",
      NoJournalLineStored({"Line 12: the document refuses the row (step: no)"})},
-    {"ImportIntoADocumentWhoseRuleDropsRows", JournalsAgainstARule("IGNORE"), ImportTheJournals,
-     kErrImportRejected, "Line 12: the document did not store the row",
+    {"ImportIntoADocumentWhoseRuleDropsRows",
+     JournalsAgainstARule("BEFORE", "SELECT RAISE(IGNORE)"), ImportTheJournals, kErrImportRejected,
+     "Line 12: the document did not store the row",
      NoJournalLineStored({"Line 12: the document did not store the row",
                           "Line 13: the document did not store the row"})},
+    {"ImportIntoADocumentWhoseRuleDeletesRowsOnceInserted",
+     JournalsAgainstARule("AFTER", "DELETE FROM journal_line WHERE rowid = NEW.rowid"),
+     ImportTheJournals, kErrImportRejected, kChangedRowsNotSent,
+     NoJournalLineStored({kChangedRowsNotSent})},
+    {"ImportIntoADocumentWhoseRuleCopiesRowsOnceInserted",
+     JournalsAgainstARule("AFTER", "INSERT INTO journal_line (date, memo, account, amount_cents) "
+                                   "VALUES (NEW.date, 'copy', NEW.account, NEW.amount_cents)"),
+     ImportTheJournals, kErrImportRejected, kChangedRowsNotSent,
+     NoJournalLineStored({kChangedRowsNotSent})},
 };
 
 INSTANTIATE_TEST_SUITE_P(DocumentFaults, ServingUnderFaults, ::testing::ValuesIn(kDocumentFaults),

@@ -26,10 +26,12 @@ struct ListedField {
 class RelatedFields {
   public:
     // table: nullptr when the MYOB file has no such table (TableOrLog has said
-    // so). A table with fewer fields than listed gets one run-log line: "The
-    // <table> table of the MYOB file has no field(s) <names>: <consequence>".
+    // so). The listed fields are read by position; a table that ends before
+    // some of them gets one run-log line: "The MYOB <table> table has only <n>
+    // fields: the <columnsKind> column(s) <names> is/are read by position past
+    // its last field and is/are left empty".
     RelatedFields(RunLog& log, std::shared_ptr<MYOBTable> table, std::string tableName,
-                  const std::vector<ListedField>& listed, const std::string& consequence);
+                  const std::vector<ListedField>& listed, const std::string& columnsKind);
 
     // The headings, "<table>.<field>", and "<table>.<field>.<n>" for the further
     // cells of a multi-line field.

@@ -59,7 +59,9 @@ CardIndexes WriteCards(RunLog& log, MYOBTable& cards, const CardFields& fields,
     TextDict supplierIDX;
     auto currencyCell = [&](const std::string& name, const std::string& recordID) {
         const std::string& reference = fields.currency->FieldValue();
-        if (reference == "0")
+        // "0", or the empty text of a file without the field: no currency, and
+        // nothing to say about it.
+        if (IsEmptyReference(reference))
             return std::string();
         if (const std::string* entry = currencyIDX.Find(reference))
             return entry->substr(0, entry->find('@'));

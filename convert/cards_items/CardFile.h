@@ -41,7 +41,8 @@ struct CardIndexes {
 // Writes the header and one row per card of the cards table, in the order of
 // its record list, each card's currency code from currencyIDX; answers the
 // indexes. A card numbered past "999" of its prefix, and a card whose currency
-// currencyIDX lacks, get a run-log line.
+// reference names a record currencyIDX lacks, get a run-log line; a card
+// without a reference (or without the field) gets none.
 CardIndexes WriteCards(RunLog& log, MYOBTable& cards, const CardFields& fields,
                        RelatedFields& addresses, RelatedFields& notes, const TextDict& currencyIDX,
                        ImportFile& file);

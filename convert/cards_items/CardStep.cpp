@@ -17,12 +17,11 @@ void App::ProcessCardFile() {
     auto cards = TableOrLog(*this, "cards", "no card is converted");
     if (!cards)
         return;
-    RelatedFields addresses(
-        *this, TableOrLog(*this, "addr", "the cards are converted without addresses"), "addr",
-        cards_items::AddressFields(), "the cards are converted without them");
+    RelatedFields addresses(*this,
+                            TableOrLog(*this, "addr", "the cards are converted without addresses"),
+                            "addr", cards_items::AddressFields(), "address");
     RelatedFields notes(*this, TableOrLog(*this, "alpha", "the cards are converted without notes"),
-                        "alpha", cards_items::NotesFields(),
-                        "the cards are converted without notes");
+                        "alpha", cards_items::NotesFields(), "notes");
     const cards_items::CardFields fields(*cards);
 
     // The header holds the MYOB file's field names: the writer writes it.

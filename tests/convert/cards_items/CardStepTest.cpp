@@ -117,6 +117,16 @@ class CardStepTest : public StepTest {
         app.LogTxt.clear();
         app.ProcessCardFile();
     }
+    // The card step on the first card alone, from a file without these tables and fields.
+    void RunFirstCardWithout(const std::set<std::string>& tables,
+                             const std::set<std::string>& fields) {
+        Company company = FixtureCompany();
+        company.cards.resize(1);
+        company.missingTables = tables;
+        company.missingFields = fields;
+        korvane->imports.clear();
+        RunCardStep(company);
+    }
     const std::string& Imported() { return korvane->ImportWith("cardXfer.impo").data; }
 };
 
@@ -232,8 +242,9 @@ TEST_F(CardStepTest, MissingAddressOrNotesTablesAndFieldsLeaveTheirCellsEmpty) {
          {},
          {"addr.Fax", "addr.Email", "addr.WWW", "addr.Contact_Name", "addr.Salutation",
           "addr.Last_Modified"},
-         "The addr table of the MYOB file has no fields Fax, Email, WWW, Contact_Name, "
-         "Salutation: the cards are converted without them",
+         "The MYOB addr table has only 13 fields: the address columns Fax, Email, WWW, "
+         "Contact_Name and Salutation are read by position past its last field and are left "
+         "empty",
          Join(
              {Cells(kFirstAddressOfCard1.begin(), kFirstAddressOfCard1.begin() + 9), Cells(6, "")}),
          kSecondAddressOfCard1,
@@ -242,20 +253,15 @@ TEST_F(CardStepTest, MissingAddressOrNotesTablesAndFieldsLeaveTheirCellsEmpty) {
          {},
          {"alpha.String1", "alpha.String2", "alpha.String3", "alpha.String4", "alpha.String5",
           "alpha.String6", "alpha.String7", "alpha.String8", "alpha.Last_Modified"},
-         "The alpha table of the MYOB file has no field String1: the cards are converted "
-         "without notes",
+         "The MYOB alpha table has only 5 fields: the notes column String1 is read by position "
+         "past its last field and is left empty",
          kFirstAddressOfCard1,
          kSecondAddressOfCard1,
          ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Company company = FixtureCompany();
-        company.cards.resize(1);
-        company.missingTables = c.missingTables;
-        company.missingFields = c.missingFields;
-        korvane->imports.clear();
-        RunCardStep(company);
+        RunFirstCardWithout(c.missingTables, c.missingFields);
         EXPECT_EQ(Imported(), kHeader + Line(Join({{"ABS000", "A.B. Smith & Co", "2", "0"},
                                                    c.firstAddress,
                                                    c.secondAddress,
@@ -265,18 +271,43 @@ TEST_F(CardStepTest, MissingAddressOrNotesTablesAndFieldsLeaveTheirCellsEmpty) {
     }
 }
 
-// An older file without the Currency field: the card still moves, without a currency.
+// A table without a field in the middle (older files lack WWW, and the last
+// field) has the later fields one place earlier: the line names the fields the
+// table has and the columns read past them, not a field the file holds.
+TEST_F(CardStepTest, AddrTableWithoutAFieldInTheMiddleIsNamedByItsFieldCount) {
+    struct Case {
+        std::set<std::string> missingFields;
+        std::string logLine;
+    } cases[] = {
+        {{"addr.WWW", "addr.Last_Modified"},
+         "The MYOB addr table has only 17 fields: the address column Salutation is read by "
+         "position past its last field and is left empty"},
+        {{"addr.Phone2", "addr.WWW", "addr.Last_Modified"},
+         "The MYOB addr table has only 16 fields: the address columns Contact_Name and "
+         "Salutation are read by position past its last field and are left empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        RunFirstCardWithout({}, c.missingFields);
+        EXPECT_EQ(LogLines(), std::vector<std::string>{c.logLine});
+    }
+}
+
+// An older file without the Currency field: every card moves as a card without
+// a currency does, and the reader's one line is all the log says of it.
 TEST_F(CardStepTest, CardWithoutACurrencyFieldIsWrittenWithoutACurrency) {
     Company company = FixtureCompany();
-    company.cards.resize(1);
     company.missingFields = {"cards.Currency"};
     RunCardStep(company);
-    EXPECT_EQ(Rows(Imported()).at(1).at(35), "");
+    const std::vector<Row> rows = Rows(Imported());
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t card = 1; card < rows.size(); ++card)
+        EXPECT_EQ(rows[card].at(35), "") << rows[card].at(0);
     EXPECT_EQ(LogLines(),
               (std::vector<std::string>{
                   "Warning Only: Old MYOB file is missing field in table cards: Currency",
-                  "Card \"A.B. Smith & Co\" (record 1) refers to the currency record \"\", which "
-                  "the MYOB file does not hold: converted without a currency"}));
+                  "Warning Only: Unexpected EOF for addr: possible MYOB file corruption",
+                  "Warning Only: Unexpected EOF for alpha: possible MYOB file corruption"}));
 }
 
 TEST_F(CardStepTest, ImportFileThatCannotBeMadeEndsTheStep) {

@@ -148,8 +148,9 @@ void TestWindow::_CreateControls0() {
         PlaceWithTip<QComboBox>(*panel_, "mMonth", QRect(404, 67, 90, 26), kMonthTip);
     placeLabel(
         {"sFileName11", "Last Month in Fin Year:", QRect(276, 76, 122, 15), 10, false, right});
-    // Its room reaches down to the run log: a status too long for one line wraps there.
-    placeLabel({"sStatus", "", QRect(148, 160, 229, 42), 0, true, left});
+    // Its room reaches down to the run log and across to the popups' right edge:
+    // a status too long for one line wraps there.
+    placeLabel({"sStatus", "", QRect(148, 160, 346, 42), 0, true, left});
     placeLabel({"sVersion", "v0.0", QRect(472, 7, 48, 12), 9, false, right});
     QPushButton* quit = placeButton("bQuit", "Finished", QRect(22, 238, 166, 27));
 

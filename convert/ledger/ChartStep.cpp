@@ -65,7 +65,17 @@ bool App::ProcessChartofAccounts(StatusLabel& status) {
         deleteFile(*journal);
         return false;
     }
-    KorvaneImport(*chart, AccountMap());
+    // Every later import posts onto the chart's accounts: without this run's
+    // chart they would land on whatever accounts the file already holds under
+    // the same codes, another company's among them. Answered, not thrown (a
+    // throw removes the files), so both files stay as for a missing check account.
+    if (!KorvaneImport(*chart, AccountMap())) {
+        Log("Run stopped: the chart of accounts was not imported, so nothing was posted (no "
+            "history, cards, items, bank items, invoices, orders or adjustments)");
+        ShowStatus(status, "Stopped: the chart of accounts was not imported, so nothing was "
+                           "posted (see the Error Log)");
+        return false;
+    }
     if (!ledger::KorvaneHasAccount(korvane, indexes.checkCode)) {
         Log("Chart of accounts import appears to have failed");
         return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -446,21 +447,23 @@ TEST_F(EndToEndTest, TheProgramExitsZeroAfterAConversionThatFinishedWhateverFoll
     }
 }
 
-// Korvane refuses the bank items: the run goes on to its end, which names
-// the failed import, and the program's exit status says no conversion
-// finished cleanly.
+// Korvane refuses the imports with one map: the bank items unless a test asks for another.
 class RefusedImportTest : public EndToEndTest {
   protected:
-    RefusedImportTest() : EndToEndTest(RefusingTheBankItems()) {}
+    explicit RefusedImportTest(const std::string& map = "UnPresXfer")
+        : EndToEndTest(Refusing(map)) {}
 
   private:
-    static test::StandinOptions RefusingTheBankItems() {
+    static test::StandinOptions Refusing(const std::string& map) {
         test::StandinOptions options;
-        options.failingMaps = {"UnPresXfer"};
+        options.failingMaps = {map};
         return options;
     }
 };
 
+// Korvane refuses the bank items: the run goes on to its end, which names
+// the failed import, and the program's exit status says no conversion
+// finished cleanly.
 TEST_F(RefusedImportTest, TheRunEndsNamingTheFailedImportAndTheProgramExitsOne) {
     std::string status;
     std::string log;
@@ -476,6 +479,87 @@ TEST_F(RefusedImportTest, TheRunEndsNamingTheFailedImportAndTheProgramExitsOne) 
               std::string::npos)
         << log;
     EXPECT_EQ(exitStatus, kNoCleanConversion);
+}
+
+// A program session converting "Jun", into the document open in Korvane
+// when asked: the status and the log it leaves, and its exit status.
+struct Session {
+    std::string status;
+    std::string log;
+    int exitStatus = -1;
+};
+
+Session ConvertJuneInTheProgram(test::FakeServices& services, bool intoTheOpenDocument) {
+    Session session;
+    session.exitStatus = RunTheProgram(services, [&](TestWindow& window) {
+        if (intoTheOpenDocument)
+            window.CUseOpen()->click();
+        session.status = ConvertJune(window);
+        session.log = window.eLog()->toPlainText().toStdString();
+    });
+    return session;
+}
+
+// A run whose chart of accounts Korvane refused stops there, no clean
+// finish: the log says so after Korvane's reason, and names the folder where
+// the chart and history files stay.
+void ExpectStoppedAtTheChart(const Session& session, const fs::path& folder) {
+    EXPECT_EQ(session.status,
+              "Stopped: the chart of accounts was not imported, so nothing was posted (see the "
+              "Error Log)");
+    EXPECT_EQ(session.exitStatus, kNoCleanConversion);
+    EXPECT_NE(session.log.find("Import Error in KVChoat, with map :/Account: 1006"),
+              std::string::npos)
+        << session.log;
+    const std::vector<std::string> left = ImportFilesLeft(folder);
+    ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+    EXPECT_TRUE(session.log.ends_with(
+        "Run stopped: the chart of accounts was not imported, so nothing was posted (no history, "
+        "cards, items, bank items, invoices, orders or adjustments)\nThe import files this run "
+        "left are in " +
+        (folder / left.front()).string() + "\n"))
+        << session.log;
+    EXPECT_TRUE(fs::exists(folder / left.front() / "KVChoat.txt"));
+    EXPECT_TRUE(fs::exists(folder / left.front() / "KVJnl.txt"));
+}
+
+// A second company, whose account codes are the first's, converted into the
+// document open in Korvane: Korvane refuses its chart whole, and the run
+// stops there instead of posting onto the first company's accounts.
+TEST_F(EndToEndTest, ASecondCompanyWhoseChartIsRefusedLeavesTheFirstCompanysRowsAsTheyAre) {
+    ASSERT_EQ(ConvertJuneInTheProgram(services, false).status, "Finished");
+    const std::map<std::string, Rows> first = DocumentContents(Document());
+    ASSERT_FALSE(first.at("journal_line").empty());
+
+    // The sample's chart a year on: its own history, bank items and documents.
+    const fs::path second = standin.Folder() / "Harbour Traders.myo";
+    services.now = Date{2012, 11, 15, 10, 30, 0};
+    myobw::WriteFile(sample::SampleCompany({.writtenOn = {2012, 11, 15}}), second);
+    services.chosenFile = second.string();
+    ExpectStoppedAtTheChart(ConvertJuneInTheProgram(services, true), standin.Folder());
+    EXPECT_EQ(DocumentContents(Document()), first);
+}
+
+// Korvane refuses the chart of the run's new document: the run ends as it
+// does for a chart refused by a document already open, and the document
+// holds nothing of the company.
+class RefusedChartTest : public RefusedImportTest {
+  protected:
+    RefusedChartTest() : RefusedImportTest(":/Account") {}
+};
+
+TEST_F(RefusedChartTest, TheRunStopsPostingNothingAndTheProgramExitsOne) {
+    ExpectStoppedAtTheChart(ConvertJuneInTheProgram(services, false), standin.Folder());
+    EXPECT_EQ(services.beeps, 0);
+    // Besides the facts, tax codes and accounts of every new document: nothing.
+    for (const auto& [table, rows] : DocumentContents(Document())) {
+        if (table != "document_info" && table != "tax_code" && table != "account") {
+            EXPECT_EQ(rows, Rows{}) << table;
+        }
+    }
+    EXPECT_EQ(test::KorvaneDocument(Document()).Query("SELECT * FROM account WHERE code = '11110'"),
+              Rows{})
+        << "the sample's cheque account";
 }
 
 // A sample written on a day and converted that day with "Jun" and the year

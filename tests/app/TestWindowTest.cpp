@@ -106,7 +106,7 @@ TEST_F(TestWindowTest, ControlsSitWhereTheLayoutPutsThem) {
         {"bProcess", {350, 238, 166, 27}},      {"sFileName", {22, 16, 418, 18}},
         {"mYear", {173, 67, 90, 26}},           {"sFileName1", {25, 76, 142, 15}},
         {"mMonth", {404, 67, 90, 26}},          {"sFileName11", {276, 76, 122, 15}},
-        {"sStatus", {148, 160, 229, 42}},       {"sVersion", {472, 7, 48, 12}},
+        {"sStatus", {148, 160, 346, 42}},       {"sVersion", {472, 7, 48, 12}},
         {"bQuit", {22, 238, 166, 27}},          {"eLog", {51, 202, 428, 20}},
         {"sFileName12", {23, 42, 495, 23}},     {"CUseOpen", {179, 105, 268, 20}},
         {"CIgnoreUnpres", {179, 127, 216, 20}}, {"eUnpresDate", {404, 126, 90, 22}},
@@ -298,9 +298,12 @@ TEST_F(TestWindowTest, TheStatusShowsEachStepsTextWhole) {
     EXPECT_EQ(stepsRun.size(), 8u);
     EXPECT_EQ(window->sStatus()->text(), "Finished");
     EXPECT_TRUE(ShowsWholeText(*window->sStatus()));
-    // The chart step's own second text, and the end of a run whose imports failed.
+    // The chart step's own second text and stop, and the end of a run whose imports failed.
     for (const char* text :
-         {"Processing: Historic Balances", "Finished: 12 of 12 imports failed, see the log"}) {
+         {"Processing: Historic Balances",
+          "Stopped: the chart of accounts was not imported, so nothing was posted (see the Error "
+          "Log)",
+          "Finished: 12 of 12 imports failed, see the log"}) {
         window->sStatus()->setText(QString::fromUtf8(text));
         EXPECT_TRUE(ShowsWholeText(*window->sStatus())) << text;
     }

@@ -124,6 +124,9 @@ void Retire(Database& old, const std::filesystem::path& path) {
         // half-way is played back first.
         old.Execute("BEGIN EXCLUSIVE");
     });
+    // Asked again: a program that opened the document while the lock was
+    // awaited holds no lock of its own yet.
+    RefuseWhenOpenElsewhere(old, path);
     // Named as SQLite names them, after the file it holds.
     const std::filesystem::path file = old.FilePath();
     for (const char* suffix : kCompanionSuffixes) {

@@ -57,13 +57,14 @@ std::optional<std::string> WhyNotADocument(Database& db) {
 }
 
 // Why the file cannot be opened as a database at all, in SQLite's words;
-// nothing when the opening worked. Another program's lock is no answer: an SqlError.
+// nothing when the opening worked. Another program's lock, or another file
+// put in its place meanwhile, is no answer: an SqlError.
 template <typename Opening> std::optional<std::string> WhyItDoesNotOpen(Opening opening) {
     try {
         opening();
         return std::nullopt;
     } catch (const SqlError& error) {
-        if (error.Busy())
+        if (error.Busy() || error.Moved())
             throw;
         return error.what();
     }
@@ -99,6 +100,13 @@ template <typename Steps> void UnlessLocked(const std::filesystem::path& path, S
     }
 }
 
+// DocumentInUse when another process holds open the file that old holds,
+// the document at path.
+void RefuseWhenOpenElsewhere(const Database& old, const std::filesystem::path& path) {
+    if (OpenInAnotherProcess(old.FilePath(), *old.File()))
+        throw InUse(path, "a process holds its file open");
+}
+
 // Takes the document at path, opened by old, out of every other program's
 // reach before it is replaced: back in rollback-journal mode (which
 // checkpoints and removes its write-ahead log), locked, and without a
@@ -108,8 +116,7 @@ void Retire(Database& old, const std::filesystem::path& path) {
     // Asked before anything changes: a connection in rollback-journal mode
     // holds no lock while it waits, and one in WAL mode that has read nothing
     // yet holds none either.
-    if (OpenInAnotherProcess(path))
-        throw InUse(path, "a process holds its file open");
+    RefuseWhenOpenElsewhere(old, path);
     UnlessLocked(path, [&] {
         // Refused while another program has it open in WAL mode.
         old.Execute("PRAGMA journal_mode = DELETE");
@@ -117,11 +124,16 @@ void Retire(Database& old, const std::filesystem::path& path) {
         // half-way is played back first.
         old.Execute("BEGIN EXCLUSIVE");
     });
+    // Asked again: a program that opened the document while the lock was
+    // awaited holds no lock of its own yet.
+    RefuseWhenOpenElsewhere(old, path);
+    // Named as SQLite names them, after the file it holds.
+    const std::filesystem::path file = old.FilePath();
     for (const char* suffix : kCompanionSuffixes) {
         std::error_code error;
-        std::filesystem::remove(Companion(path, suffix), error);
+        std::filesystem::remove(Companion(file, suffix), error);
         if (error)
-            throw DocumentError("cannot remove " + Companion(path, suffix).string() + ": " +
+            throw DocumentError("cannot remove " + Companion(file, suffix).string() + ": " +
                                 error.message());
     }
 }
@@ -181,7 +193,7 @@ std::unique_ptr<Database> DocumentToReplace(const std::filesystem::path& path,
 // replacing fail.
 std::optional<std::filesystem::path> CloseWhenAt(std::unique_ptr<Document>& open,
                                                  const std::filesystem::path& path) {
-    if (!open || !SameFileAt(open->Path(), path, LastLink::Followed))
+    if (!open || !open->IsTheFileAt(path))
         return std::nullopt;
     std::filesystem::path opened = open->Path();
     open.reset();
@@ -293,14 +305,23 @@ std::unique_ptr<Document> Document::Open(const std::filesystem::path& path,
     return document;
 }
 
+bool Document::IsTheFileAt(const std::filesystem::path& path) const {
+    const std::optional<FileIdentity> file = IdentityAt(path);
+    return file && file == db_.File();
+}
+
 bool Document::IsOneOfItsFiles(const std::filesystem::path& path) const {
+    // The file SQLite holds, whatever name it has now.
+    if (IsTheFileAt(path))
+        return true;
+    const std::filesystem::path file = FilePath();
     const std::string name = path.filename().string();
-    const std::string own = path_.filename().string();
-    const bool sameFolder = SameFileAt(path.parent_path(), path_.parent_path(), LastLink::Followed);
+    const std::string own = file.filename().string();
+    const bool sameFolder = SameFileAt(path.parent_path(), file.parent_path(), LastLink::Followed);
     const std::optional<FileIdentity> target = IdentityAt(path);
     const auto isFile = [&](const char* suffix) {
         return (sameFolder && name == own + suffix) ||
-               (target && target == IdentityAt(Companion(path_, suffix)));
+               (target && target == IdentityAt(Companion(file, suffix)));
     };
     return isFile("") ||
            std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes), isFile);

@@ -73,12 +73,21 @@ class Document {
     static std::unique_ptr<Document> Open(const std::filesystem::path& path,
                                           BusyTimeout busyTimeout);
 
+    // The path the document was opened or made by.
     const std::filesystem::path& Path() const { return path_; }
+    // The path of the file SQLite holds, which the files it keeps beside the
+    // document are named after: the path opened by, its links and "." or ".."
+    // resolved as they were at the opening.
+    std::filesystem::path FilePath() const { return db_.FilePath(); }
+    // Whether the path names, through no link at its last part, the file
+    // SQLite holds.
+    bool IsTheFileAt(const std::filesystem::path& path) const;
     // Whether a file written at path would land on the document or one of the
     // files SQLite keeps beside it (its write-ahead log, shared-memory index or
     // rollback journal, there or not yet), by whatever way the path leads there:
-    // through links in its folders, "..", or another name of the same file. The
-    // file's last link is not followed: nothing is written through one.
+    // through links in its folders, "..", or another name of the same file; and
+    // whatever way the document was opened by. The file's last link is not
+    // followed: nothing is written through one.
     bool IsOneOfItsFiles(const std::filesystem::path& path) const;
     // "Korvane Custom Plug-Ins" beside the document.
     std::filesystem::path PluginsFolder() const;

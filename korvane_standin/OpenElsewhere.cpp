@@ -5,8 +5,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/FileIdentity.h"
-
 namespace kv::standin {
 namespace {
 
@@ -42,19 +40,13 @@ bool HoldsFile(const std::filesystem::path& descriptors, const std::string& name
 
 } // namespace
 
-bool OpenInAnotherProcess(const std::filesystem::path& path) {
+bool OpenInAnotherProcess(const std::filesystem::path& name, const FileIdentity& file) {
     std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    const std::optional<FileIdentity> file =
-        error ? std::nullopt : IdentityAt(resolved, LastLink::Followed);
-    if (!file)
-        return false;
     const std::string self = std::to_string(::getpid());
     for (std::filesystem::directory_iterator process("/proc", error), end; !error && process != end;
          process.increment(error)) {
-        const std::string name = process->path().filename().string();
-        if (IsProcessFolder(name) && name != self &&
-            HoldsFile(process->path() / "fd", resolved.string(), *file))
+        const std::string id = process->path().filename().string();
+        if (IsProcessFolder(id) && id != self && HoldsFile(process->path() / "fd", name, file))
             return true;
     }
     return false;

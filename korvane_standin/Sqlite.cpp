@@ -107,6 +107,10 @@ bool SqlError::Busy() const {
     return IsBusy(code_);
 }
 
+bool SqlError::Moved() const {
+    return code_ == SQLITE_READONLY_DBMOVED;
+}
+
 bool SqlError::Constraint() const {
     return (code_ & 0xFF) == SQLITE_CONSTRAINT;
 }
@@ -219,13 +223,23 @@ Database::Database(const std::string& path, bool create, std::chrono::millisecon
         sqlite3_close(db_);
         throw SqlError("open " + path + ": " + reason, result);
     }
-    path_ = path;
-    // A database in memory has no file a path could stop naming.
+    // Not the path asked for, which may lead elsewhere by the time it is
+    // looked at again: the one SQLite resolved and opened.
     const char* file = sqlite3_db_filename(db_, "main");
-    inFile_ = file != nullptr && *file != '\0';
-    // What SQLite has just opened at the path, to tell whether the path still names it.
-    if (inFile_)
-        opened_ = IdentityAt(path);
+    path_ = file != nullptr ? file : "";
+    if (!path_.empty()) {
+        opened_ = IdentityAt(path_);
+        // Whether the file at the path is still the one SQLite's descriptor
+        // holds: then its identity is the descriptor's.
+        int moved = 0;
+        if (!opened_ ||
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+            moved != 0) {
+            sqlite3_close(db_);
+            throw SqlError("open " + path + ": another file took its name as it was opened",
+                           SQLITE_READONLY_DBMOVED);
+        }
+    }
     lockWait_.limit = busyTimeout;
     sqlite3_busy_handler(db_, WaitForLock, &lockWait_);
     sqlite3_progress_handler(db_, kStepsBetweenStopChecks, InterruptWhenStopping, nullptr);
@@ -269,7 +283,7 @@ std::int64_t Database::Changes() const {
 }
 
 void Database::CheckStillAtItsPath() const {
-    if (!inFile_)
+    if (!opened_)
         return;
     const std::optional<FileIdentity> now = IdentityAt(path_);
     if (!now || now != opened_)

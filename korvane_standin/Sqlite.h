@@ -26,6 +26,9 @@ class SqlError : public std::runtime_error {
         : std::runtime_error(what), code_(code), systemError_(systemError) {}
     // Another program held the document locked for longer than the busy timeout.
     bool Busy() const;
+    // Another file took the database's name while the connection had it open,
+    // or while it was being opened.
+    bool Moved() const;
     // A rule of the document's own schema refused a row (a unique index, a
     // trigger that another program added).
     bool Constraint() const;
@@ -91,11 +94,19 @@ class Database {
     // done. False when they cannot be read.
     bool ReadFile(std::span<unsigned char> into, std::int64_t offset) const;
     sqlite3* Handle() const { return db_; }
+    // The path of the file the connection holds, as SQLite made it when it
+    // opened the file: absolute, every link and "." or ".." in it resolved as
+    // they were then. SQLite names the files it keeps beside the database
+    // after it. Empty for a database in memory.
+    const std::string& FilePath() const { return path_; }
+    // The file the connection holds, as its descriptor tells; none for a
+    // database in memory.
+    const std::optional<FileIdentity>& File() const { return opened_; }
     // The rows the last insert, update or delete stored or removed itself.
     std::int64_t Changes() const;
     // Fails (an SqlError told as a file deleted or replaced while open) unless
-    // the path still names, through no link at its last part, the file the
-    // connection opened: the same device and inode. A database in memory passes.
+    // its FilePath still names, through no link at its last part, the file the
+    // connection holds: the same device and inode. A database in memory passes.
     void CheckStillAtItsPath() const;
 
   private:
@@ -109,8 +120,6 @@ class Database {
     sqlite3* db_ = nullptr;
     LockWait lockWait_;
     std::string path_;
-    bool inFile_ = false; // not a database in memory
-    // Of the file at path_ once the connection had opened it.
     std::optional<FileIdentity> opened_;
 };
 

@@ -304,7 +304,7 @@ std::string Standin::Import(const EventRequest& request) {
         }
     }
 
-    if (!LeavesRoomForJournal(document_->Path()))
+    if (!LeavesRoomForJournal(document_->FilePath()))
         RejectImport(kErrDocumentFailed,
                      {std::string("The document could not be written: ") + kNoRoomForJournal});
     ImportOutcome outcome;

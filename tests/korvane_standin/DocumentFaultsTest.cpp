@@ -191,8 +191,35 @@ std::shared_ptr<void> BooksOpenAtAFullLengthName(ServingUnderFaults& test) {
     WriteChart(test);
     const std::filesystem::path copy = test.InBooks(NameOfLength(NAME_MAX));
     std::filesystem::copy_file(test.Document(), copy);
-    EXPECT_EQ(test.SendBeside(Request(kOpen, {FileParam(kDirectObject, copy.string())})).error, 0);
+    OpenedAt(test, copy);
     return nullptr;
+}
+
+// The same copy open through Short.korvane, a link to it: SQLite names the
+// journal after the copy's own name.
+std::shared_ptr<void> BooksAtAFullLengthNameOpenThroughALink(ServingUnderFaults& test) {
+    BooksOpenAtAFullLengthName(test);
+    std::filesystem::create_symlink(NameOfLength(NAME_MAX), test.InBooks("Short.korvane"));
+    OpenedAt(test, test.InBooks("Short.korvane"));
+    return nullptr;
+}
+
+// The books in WAL mode, opened through Link.korvane, a link since removed:
+// the stand-in's own connection to them is the one to close before they are
+// replaced.
+std::shared_ptr<void> BooksInWalModeOpenedThroughALinkSinceRemoved(ServingUnderFaults& test) {
+    OtherProgram(test.Document()).Run("PRAGMA journal_mode = WAL");
+    std::filesystem::create_symlink("Books.korvane", test.InBooks("Link.korvane"));
+    OpenedAt(test, test.InBooks("Link.korvane"));
+    std::filesystem::remove(test.InBooks("Link.korvane"));
+    return nullptr;
+}
+
+// The books made anew are whole and are the document open.
+void NewBooksOpen(ServingUnderFaults& test) {
+    NothingLeftBehind(test, "Books.korvane");
+    Intact(test, kNewAccounts, 0);
+    EXPECT_EQ(test.SendBeside(Lookup("11110", "account.code")).directObject, "");
 }
 
 const FaultCase kDocumentFaults[] = {
@@ -224,8 +251,12 @@ const FaultCase kDocumentFaults[] = {
      }},
     {"ImportIntoADocumentWhoseNameLeavesNoRoomForItsJournal", BooksOpenAtAFullLengthName,
      ImportTheChart, kErrDocumentFailed, kNoRoomForJournal},
+    {"ImportThroughALinkIntoADocumentWhoseNameLeavesNoRoomForItsJournal",
+     BooksAtAFullLengthNameOpenThroughALink, ImportTheChart, kErrDocumentFailed, kNoRoomForJournal},
     {"RemakeADocumentWithItsChartInTheLog", ChartInTheLog, MakingNew("Books.korvane"), 0, "",
      NewBooksTakeTheChart},
+    {"RemakeADocumentInWalModeOpenedThroughALinkSinceRemoved",
+     BooksInWalModeOpenedThroughALinkSinceRemoved, MakingNew("Books.korvane"), 0, "", NewBooksOpen},
     {"RemakeADocumentAnotherProgramHoldsInWalMode",
      HeldOpen("PRAGMA journal_mode = WAL;" + kTwoHundredCards + "SELECT count(*) FROM card"),
      MakingNew("Books.korvane"), kErrDocumentFailed, kNotReplaced + "a process holds its file open",

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "OpeningOverride.h"
 #include "StandinFixture.h"
 #include "korvane_standin/Standin.h"
 #include "tests/support/TempFolder.h"
@@ -22,41 +23,29 @@ using namespace korvane;
 // into place cannot be opened at its place. The default while the object lives.
 class RenamedFilesDoNotOpen {
   public:
-    RenamedFilesDoNotOpen() : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
-        active_ = this;
-        vfs_.zName = "renamed-files-do-not-open";
-        vfs_.xOpen = &Open;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~RenamedFilesDoNotOpen() {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(base_, 1);
-        active_ = nullptr;
-    }
-    RenamedFilesDoNotOpen(const RenamedFilesDoNotOpen&) = delete;
-    RenamedFilesDoNotOpen& operator=(const RenamedFilesDoNotOpen&) = delete;
+    RenamedFilesDoNotOpen()
+        : override_("renamed-files-do-not-open",
+                    [this](sqlite3_vfs* base, sqlite3_filename name, sqlite3_file* file, int flags,
+                           int* outFlags) { return Open(base, name, file, flags, outFlags); }) {}
 
   private:
-    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
-                    int* outFlags) {
+    int Open(sqlite3_vfs* base, sqlite3_filename name, sqlite3_file* file, int flags,
+             int* outFlags) {
         struct stat made {};
         const bool mainFile =
             name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 && ::stat(name, &made) == 0;
         if (mainFile) {
-            auto& madeNames = active_->madeNames_;
-            const auto found = madeNames.find(made.st_ino);
-            if (found != madeNames.end() && found->second != name)
+            const auto found = madeNames_.find(made.st_ino);
+            if (found != madeNames_.end() && found->second != name)
                 return SQLITE_CANTOPEN;
             if ((flags & SQLITE_OPEN_CREATE) != 0)
-                madeNames.emplace(made.st_ino, name);
+                madeNames_.emplace(made.st_ino, name);
         }
-        return active_->base_->xOpen(active_->base_, name, file, flags, outFlags);
+        return base->xOpen(base, name, file, flags, outFlags);
     }
 
-    static inline RenamedFilesDoNotOpen* active_ = nullptr;
-    sqlite3_vfs* base_;
-    sqlite3_vfs vfs_;
     std::map<ino_t, std::string> madeNames_; // of the files made while it lives
+    OpeningOverride override_;
 };
 
 EventRequest MakeNew(const std::filesystem::path& path) {

@@ -2,73 +2,51 @@
 // whose path was changed while it waited to commit is refused.
 
 #include "ServingUnderFaults.h"
+#include "WriterWaitingWatch.h"
 
 namespace kv::standin::test {
 namespace {
-
-// Tells when another process waits to write a database file for its readers
-// to go: it holds SQLite's reserved and pending locks. The descriptor stays
-// open while the watch lives, since closing it would drop every lock this
-// process holds on the file.
-class WriterWaitingWatch {
-  public:
-    explicit WriterWaitingWatch(const std::filesystem::path& file)
-        : descriptor_(::open(file.c_str(), O_RDWR | O_CLOEXEC)) {}
-    ~WriterWaitingWatch() { ::close(descriptor_); }
-    WriterWaitingWatch(const WriterWaitingWatch&) = delete;
-    WriterWaitingWatch& operator=(const WriterWaitingWatch&) = delete;
-
-    // False when no writer came to wait within a bound that only guards against a hang.
-    bool AwaitWriter() const {
-        for (int i = 0; i < 120'000; ++i) {
-            if (LockedElsewhere(kPendingByte) && LockedElsewhere(kReservedByte))
-                return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
-
-  private:
-    // Where SQLite's file locks lie in a database file.
-    static constexpr off_t kPendingByte = 0x40000000;
-    static constexpr off_t kReservedByte = kPendingByte + 1;
-
-    bool LockedElsewhere(off_t byte) const {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = byte;
-        lock.l_len = 1;
-        return ::fcntl(descriptor_, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    }
-
-    int descriptor_;
-};
 
 // What happens to the document's name while an import waits to commit.
 struct PathChange {
     const char* name;
     std::function<void(const std::filesystem::path& books)> change;
+    // Makes another way to the document and answers the path the stand-in
+    // opens it by; none: it stays open by its own name.
+    std::function<std::filesystem::path(const std::filesystem::path& books)> openedBy = {};
 };
 
 void PrintTo(const PathChange& change, std::ostream* out) {
     *out << change.name;
 }
 
+// As a restore or a sync tool puts a copy in place.
+void ReplacedByTheCopy(const std::filesystem::path& books) {
+    std::filesystem::rename(books / "Copy.korvane", books / "Books.korvane");
+}
+
+void Removed(const std::filesystem::path& books) {
+    std::filesystem::remove(books / "Books.korvane");
+}
+
+// Link.korvane, a link to the books.
+std::filesystem::path LinkToTheBooks(const std::filesystem::path& books) {
+    std::filesystem::create_symlink("Books.korvane", books / "Link.korvane");
+    return books / "Link.korvane";
+}
+
 const PathChange kPathChanges[] = {
-    // As a restore or a sync tool puts a copy in place.
-    {"Replaced",
-     [](const std::filesystem::path& books) {
-         std::filesystem::rename(books / "Copy.korvane", books / "Books.korvane");
-     }},
-    {"Removed",
-     [](const std::filesystem::path& books) { std::filesystem::remove(books / "Books.korvane"); }},
+    {"Replaced", ReplacedByTheCopy},
+    {"Removed", Removed},
     // The same file, but reached through a link now.
     {"ReplacedByALinkToIt",
      [](const std::filesystem::path& books) {
          std::filesystem::create_symlink("Kept.korvane", books / "Link.korvane");
          std::filesystem::rename(books / "Link.korvane", books / "Books.korvane");
      }},
+    // The link still leads to the name, which the file opened no longer has.
+    {"ReplacedWhenOpenedThroughALink", ReplacedByTheCopy, LinkToTheBooks},
+    {"RemovedWhenOpenedThroughALink", Removed, LinkToTheBooks},
 };
 
 // An import kept from committing by another program's reader, for as long as
@@ -86,6 +64,10 @@ TEST_P(ImportWaitingToCommit, IsRefusedWhenItsPathNoLongerNamesTheDocument) {
     std::ofstream(books_ / "Journal.txt", std::ios::binary)
         << kJournalHeader << Line(JournalCells(kRowDate, "11110", "10"))
         << Line(JournalCells(kRowDate, "41000", "-10"));
+    if (GetParam().openedBy) {
+        const std::filesystem::path opened = GetParam().openedBy(books_);
+        ASSERT_EQ(Send(Request(kOpen, {FileParam(kDirectObject, opened.string())})).error, 0);
+    }
 
     const WriterWaitingWatch watch(document_);
     auto reader = std::make_unique<OtherProgram>(document_);

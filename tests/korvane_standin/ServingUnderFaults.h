@@ -162,6 +162,13 @@ inline EventRequest OpenDocument(ServingUnderFaults& test) {
     return Request(kOpen, {FileParam(kDirectObject, test.Document().string())});
 }
 
+// The stand-in opens the document at path in place of the one it had open.
+inline void OpenedAt(ServingUnderFaults& test, const std::filesystem::path& path) {
+    const EventReply opened =
+        test.SendBeside(Request(kOpen, {FileParam(kDirectObject, path.string())}));
+    EXPECT_EQ(opened.error, 0) << opened.reason;
+}
+
 // A chart of 5,000 accounts the books do not have, in Chart.txt: importing it
 // grows the document by far more than the full disk above leaves room for.
 constexpr int kChartAccounts = 5000;

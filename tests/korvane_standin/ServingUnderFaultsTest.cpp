@@ -394,8 +394,9 @@ void OnlyInBooks(ServingUnderFaults& test, std::vector<std::string> names) {
     EXPECT_EQ(BooksFolder(test), names);
 }
 
-// The books, open, whole and as they were made; the document's path the one they have.
-void BooksWhole(ServingUnderFaults& test) {
+// The books, open, whole and as they were made; the document's path the one
+// they were opened by.
+void BooksWhole(ServingUnderFaults& test, const std::filesystem::path& openedBy) {
     EXPECT_EQ(test.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_EQ(test.Column("SELECT count(*) FROM account"), std::vector<std::string>{"11"});
     EXPECT_EQ(test.Column("SELECT count(*) FROM product"), std::vector<std::string>{"4"});
@@ -403,14 +404,22 @@ void BooksWhole(ServingUnderFaults& test) {
     EXPECT_EQ(
         test.SendBeside(Request(kEvaluate, {TextParam(kDirectObject, "PlatformDocumentPath")}))
             .directObject,
-        test.Document().string());
+        openedBy.string());
+}
+
+using PathIn = std::function<std::filesystem::path(ServingUnderFaults&)>;
+
+// The books opened by the path the function answers.
+std::function<void(ServingUnderFaults&)>
+BooksOpenedByWholeAnd(PathIn openedBy, std::vector<std::string> alsoInBooks) {
+    return [openedBy, alsoInBooks](ServingUnderFaults& test) {
+        BooksWhole(test, openedBy(test));
+        OnlyInBooks(test, alsoInBooks);
+    };
 }
 
 std::function<void(ServingUnderFaults&)> BooksWholeAnd(std::vector<std::string> alsoInBooks) {
-    return [alsoInBooks](ServingUnderFaults& test) {
-        BooksWhole(test);
-        OnlyInBooks(test, alsoInBooks);
-    };
+    return BooksOpenedByWholeAnd(&ServingUnderFaults::Document, std::move(alsoInBooks));
 }
 
 std::shared_ptr<void> HiddenNamesake(ServingUnderFaults& test) {
@@ -563,9 +572,12 @@ void NewDocumentMode(ServingUnderFaults& test) {
 // another name of the file.
 const std::string kTheDocumentsFiles = "leads to the open document or one of its files";
 
-std::function<EventRequest(ServingUnderFaults&)>
-ExportingBeside(std::function<std::filesystem::path(ServingUnderFaults&)> file) {
+std::function<EventRequest(ServingUnderFaults&)> ExportingBeside(PathIn file) {
     return [file](ServingUnderFaults& test) { return ExportingTo(file(test))(test); };
+}
+
+std::filesystem::path TheJournal(ServingUnderFaults& test) {
+    return test.InBooks("Books.korvane-journal");
 }
 
 std::shared_ptr<void> SecondNameOfTheDocument(ServingUnderFaults& test) {
@@ -577,6 +589,59 @@ std::shared_ptr<void> LinkToTheBooksFolder(ServingUnderFaults& test) {
     std::filesystem::create_directory_symlink(test.Document().parent_path(),
                                               test.Process().Folder() / "Linked");
     return nullptr;
+}
+
+// The same files when the stand-in opened the document by another path: the
+// files to keep are those SQLite holds and names its journals after, wherever
+// that path leads now.
+
+std::filesystem::path ThroughALink(ServingUnderFaults& test) {
+    return test.InBooks("Link.korvane");
+}
+
+std::filesystem::path ThroughAFolderLink(ServingUnderFaults& test) {
+    return test.Process().Folder() / "Linked" / "Books.korvane";
+}
+
+std::filesystem::path ByWayOfDotDot(ServingUnderFaults& test) {
+    return test.InBooks(kCustomPluginsFolder) / ".." / "Books.korvane";
+}
+
+std::shared_ptr<void> OpenedThroughALink(ServingUnderFaults& test) {
+    std::filesystem::create_symlink("Books.korvane", ThroughALink(test));
+    OpenedAt(test, ThroughALink(test));
+    return nullptr;
+}
+
+// The folder link then leads to an empty folder.
+std::shared_ptr<void> OpenedThroughAFolderLinkSinceMoved(ServingUnderFaults& test) {
+    LinkToTheBooksFolder(test);
+    OpenedAt(test, ThroughAFolderLink(test));
+    const std::filesystem::path linked = ThroughAFolderLink(test).parent_path();
+    std::filesystem::create_directory(test.Process().Folder() / "Empty");
+    std::filesystem::remove(linked);
+    std::filesystem::create_directory_symlink(test.Process().Folder() / "Empty", linked);
+    return nullptr;
+}
+
+std::shared_ptr<void> OpenedByWayOfDotDot(ServingUnderFaults& test) {
+    OpenedAt(test, ByWayOfDotDot(test));
+    return nullptr;
+}
+
+// The books moved to Moved.korvane while the stand-in has them open.
+std::shared_ptr<void> BooksMovedWhileOpen(ServingUnderFaults& test) {
+    std::filesystem::rename(test.Document(), test.InBooks("Moved.korvane"));
+    return nullptr;
+}
+
+std::filesystem::path MovedBooks(ServingUnderFaults& test) {
+    return test.InBooks("Moved.korvane");
+}
+
+void MovedBooksWhole(ServingUnderFaults& test) {
+    std::filesystem::rename(MovedBooks(test), test.Document());
+    BooksWholeAnd({})(test);
 }
 
 // The import error log's place taken by another name of the document.
@@ -728,13 +793,9 @@ const FaultCase kFaults[] = {
     {"ExportOverTheOpenDocument", NoFault,
      ExportingBeside([](ServingUnderFaults& test) { return test.Document(); }), kErrBadParameters,
      kTheDocumentsFiles, BooksWholeAnd({})},
-    {"ExportOverTheDocumentsJournalNotThereYet", NoFault,
-     ExportingBeside(
-         [](ServingUnderFaults& test) { return test.InBooks("Books.korvane-journal"); }),
+    {"ExportOverTheDocumentsJournalNotThereYet", NoFault, ExportingBeside(TheJournal),
      kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({})},
-    {"ExportOverTheDocumentByWayOfDotDot", NoFault, ExportingBeside([](ServingUnderFaults& test) {
-         return test.InBooks(kCustomPluginsFolder) / ".." / "Books.korvane";
-     }),
+    {"ExportOverTheDocumentByWayOfDotDot", NoFault, ExportingBeside(ByWayOfDotDot),
      kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({})},
     {"ExportOverTheDocumentsLogThroughALinkToItsFolder", LinkToTheBooksFolder,
      ExportingBeside([](ServingUnderFaults& test) {
@@ -744,6 +805,20 @@ const FaultCase kFaults[] = {
     {"ExportOverASecondNameOfTheDocument", SecondNameOfTheDocument,
      ExportingBeside([](ServingUnderFaults& test) { return test.InBooks("Second.korvane"); }),
      kErrBadParameters, kTheDocumentsFiles, BooksWholeAnd({"Second.korvane"})},
+    {"ExportOverTheDocumentOpenedThroughALink", OpenedThroughALink,
+     ExportingBeside(&ServingUnderFaults::Document), kErrBadParameters, kTheDocumentsFiles,
+     BooksOpenedByWholeAnd(ThroughALink, {"Link.korvane"})},
+    {"ExportOverTheJournalOfTheDocumentOpenedThroughALink", OpenedThroughALink,
+     ExportingBeside(TheJournal), kErrBadParameters, kTheDocumentsFiles,
+     BooksOpenedByWholeAnd(ThroughALink, {"Link.korvane"})},
+    {"ExportOverTheDocumentOpenedThroughAFolderLinkSinceMoved", OpenedThroughAFolderLinkSinceMoved,
+     ExportingBeside(&ServingUnderFaults::Document), kErrBadParameters, kTheDocumentsFiles,
+     BooksOpenedByWholeAnd(ThroughAFolderLink, {})},
+    {"ExportOverTheJournalOfTheDocumentOpenedByWayOfDotDot", OpenedByWayOfDotDot,
+     ExportingBeside(TheJournal), kErrBadParameters, kTheDocumentsFiles,
+     BooksOpenedByWholeAnd(ByWayOfDotDot, {})},
+    {"ExportOverTheDocumentMovedWhileOpen", BooksMovedWhileOpen, ExportingBeside(MovedBooks),
+     kErrBadParameters, kTheDocumentsFiles, MovedBooksWhole},
     {"ImportErrorLogAtASecondNameOfTheDocument", ErrorLogAsASecondNameOfTheDocument,
      ImportingWithMap("NoSuchMap.impo"), kErrBadMap,
      kTheDocumentsFiles + ", which nothing is written over)", BooksWholeAnd({})},

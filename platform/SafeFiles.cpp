@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -14,28 +13,15 @@ namespace kv {
 
 namespace {
 
-// The folder as opened, held to the rule; what is at the name when it did not
-// open (a link is refused).
-FolderVerdict Judge(const Descriptor& folder, int parent, const char* name) {
-    if (!folder.IsOpen())
-        return JudgeFolderAt(parent, name, FolderRule{});
-    struct stat info {};
-    if (::fstat(folder.Get(), &info) != 0)
-        return {FolderFault::CannotLook, 0, errno};
-    return JudgeFolder(info, false);
-}
-
-// The folder name in parent, opened without following a link there, and held
-// to the rule every folder written into keeps; shown names it to the user.
-FolderToWrite OpenFolderAt(int parent, const char* name, const std::string& shown) {
-    Descriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    switch (Judge(folder, parent, name).fault) {
+// The folder opened, or why it may not be used; shown names it to the user.
+FolderToWrite Shown(OpenedFolder opened, const std::string& shown) {
+    switch (opened.verdict.fault) {
     case FolderFault::None:
-        if (folder.IsOpen())
-            return {std::move(folder), {}};
-        [[fallthrough]];
+        return {std::move(opened.folder), {}};
     case FolderFault::CannotLook:
         return {{}, shown + " cannot be opened"};
+    case FolderFault::CannotMake:
+        return {{}, shown + " cannot be made"};
     case FolderFault::IsALink:
         return {{}, shown + " is not a folder (a link is not followed)"};
     case FolderFault::OfAnotherUser:
@@ -72,7 +58,7 @@ std::string WhyNotWritten(const std::string& name, const WriteOutcome& outcome) 
 } // namespace
 
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
-    return OpenFolderAt(AT_FDCWD, path.c_str(), path.string());
+    return Shown(OpenFolderToWriteIn(AT_FDCWD, path.c_str(), FolderRule{}), path.string());
 }
 
 FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
@@ -84,9 +70,7 @@ FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
 }
 
 FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade) {
-    // Made only where nothing is: an existing name is opened and checked.
-    ::mkdirat(parent, name.c_str(), modeWhenMade);
-    return OpenFolderAt(parent, name.c_str(), name);
+    return Shown(MakeFolderToWriteIn(parent, name.c_str(), modeWhenMade, FolderRule{}), name);
 }
 
 Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -13,15 +14,20 @@ namespace kv {
 
 namespace {
 
+// The system's reason, where it gave one, as a refusal ends with it.
+std::string Because(int error) {
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
 // The folder opened, or why it may not be used; shown names it to the user.
 FolderToWrite Shown(OpenedFolder opened, const std::string& shown) {
     switch (opened.verdict.fault) {
     case FolderFault::None:
         return {std::move(opened.folder), {}};
     case FolderFault::CannotLook:
-        return {{}, shown + " cannot be opened"};
+        return {{}, shown + " cannot be opened" + Because(opened.verdict.error)};
     case FolderFault::CannotMake:
-        return {{}, shown + " cannot be made"};
+        return {{}, shown + " cannot be made" + Because(opened.verdict.error)};
     case FolderFault::IsALink:
         return {{}, shown + " is not a folder (a link is not followed)"};
     case FolderFault::OfAnotherUser:
@@ -31,27 +37,29 @@ FolderToWrite Shown(OpenedFolder opened, const std::string& shown) {
     }
 }
 
-// Why the file was not written, in the words the user reads.
+// Why the file was not written, in the words the user reads, with the
+// system's reason where it gave one.
 std::string WhyNotWritten(const std::string& name, const WriteOutcome& outcome) {
+    const std::string because = Because(outcome.error);
     switch (outcome.fault) {
     case WriteFault::None:
         return {};
     case WriteFault::CannotLook:
     case WriteFault::NoFreeTemporaryName:
     case WriteFault::CannotMake:
-        return name + " cannot be made there";
+        return name + " cannot be made there" + because;
     case WriteFault::CannotWrite:
     case WriteFault::CannotSetMode:
-        return name + " could not be written";
+        return name + " could not be written" + because;
     case WriteFault::IsALink:
         return name + " is a link there, which is not replaced";
     case WriteFault::NotAFile:
     case WriteFault::NotUsersFile:
         return name + " there is not a file of yours, which is not replaced";
     case WriteFault::CannotName:
-        return name + " could not be given its name";
+        return name + " could not be given its name" + because;
     default:
-        return name + " could not be replaced";
+        return name + " could not be replaced" + because;
     }
 }
 
@@ -65,7 +73,7 @@ FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(path, error);
     if (error)
-        return {{}, path.string() + " cannot be opened"};
+        return {{}, path.string() + " cannot be opened" + Because(error.value())};
     return OpenFolderToWrite(real);
 }
 

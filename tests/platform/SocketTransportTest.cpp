@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -363,6 +364,10 @@ TEST_F(SocketTransportTest, KorvaneGoneAfterAKeptRequestIsSendFailed) {
 TEST_F(SocketTransportTest, TheUserIsTheEffectiveUid) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to take another effective uid";
+    struct stat temporary {};
+    ASSERT_EQ(::stat(socketFolder_.Path().parent_path().c_str(), &temporary), 0);
+    if ((temporary.st_mode & S_IXOTH) == 0)
+        GTEST_SKIP() << "needs a temporary folder other users may pass through";
     constexpr uid_t kOther = 4242;
     ASSERT_EQ(::chown(socketFolder_.Path().c_str(), kOther, kOther), 0);
     EXPECT_EXIT(

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/FolderToWriteIn.h"
 #include "platform/RandomLetters.h"
 #include "platform/StopSignals.h"
 
@@ -51,24 +52,20 @@ std::unique_ptr<ImportFileFolder> ImportFileFolder::Make(const std::filesystem::
     int reason = EEXIST; // every name tried was taken
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string name = "KVImport-" + RandomLetters();
-        if (::mkdirat(parent.folder.Get(), name.c_str(), 0700) != 0) {
-            reason = errno;
-            if (reason == EEXIST)
-                continue;
+        OpenedFolder made =
+            MakeFolderToWriteIn(parent.folder.Get(), name.c_str(), 0700, FolderRule{});
+        if (made.made) {
+            std::unique_ptr<ImportFileFolder> folder(new ImportFileFolder(
+                std::move(parent.folder), std::move(made.folder), name, in / name));
+            runFolder = folder.get();
+            return folder;
+        }
+        // A name taken, whatever has it, is passed over; the system's reason
+        // why none can be made ends the search.
+        if (made.verdict.fault == FolderFault::CannotMake) {
+            reason = made.verdict.error;
             break;
         }
-        Descriptor folder(::openat(parent.folder.Get(), name.c_str(),
-                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        // Exactly 0700, whatever the umask.
-        if (!folder.IsOpen() || ::fchmod(folder.Get(), 0700) != 0) {
-            reason = errno;
-            ::unlinkat(parent.folder.Get(), name.c_str(), AT_REMOVEDIR);
-            break;
-        }
-        std::unique_ptr<ImportFileFolder> made(
-            new ImportFileFolder(std::move(parent.folder), std::move(folder), name, in / name));
-        runFolder = made.get();
-        return made;
     }
     refusal = "no folder for the import files can be made in " + in.string() + ": " +
               std::strerror(reason);

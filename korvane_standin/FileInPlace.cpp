@@ -79,8 +79,11 @@ void FileBeingMade::PutInPlace() {
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    const Descriptor folder = FolderOf(path);
-    ThrowUnlessWritten(WriteWholeFile(folder.Get(), path.filename().string(), AtTheName::FileKept,
+    WriteWholeFileIn(FolderOf(path).Get(), path, bytes);
+}
+
+void WriteWholeFileIn(int folder, const std::filesystem::path& path, std::string_view bytes) {
+    ThrowUnlessWritten(WriteWholeFile(folder, path.filename().string(), AtTheName::FileKept,
                                       kNewFileMode, [bytes](std::ostream& out) { out << bytes; }),
                        path, {});
 }

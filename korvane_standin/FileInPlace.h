@@ -49,5 +49,8 @@ class FileBeingMade {
 // keeps it; a character device (a terminal, /dev/null) is written straight;
 // a link, a folder, a pipe or any other kind of file is refused.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// The same in folder, an open folder that path leads into: the file is made
+// at path's last part in it, and path names it in a FileError.
+void WriteWholeFileIn(int folder, const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace kv::standin

@@ -161,12 +161,11 @@ std::optional<std::string> WriteImportErrorLog(const Document& document,
     for (const std::string& problem : problems)
         log.append(Escaped(problem)).push_back('\n');
     try {
-        CheckTrustedFolder(plugins);
-        // mkdir: it makes no folder at the end of a link.
-        std::filesystem::create_directory(scripts, error);
-        CheckTrustedFolder(scripts);
+        // Made and written through the folders as opened and judged.
+        const Descriptor pluginsFolder = OpenTrustedFolder(plugins);
+        const Descriptor scriptsFolder = MakeTrustedFolder(pluginsFolder.Get(), scripts);
         RefuseTheDocumentsFiles(document, scripts / kImportErrorLog);
-        WriteWholeFile(scripts / kImportErrorLog, log);
+        WriteWholeFileIn(scriptsFolder.Get(), scripts / kImportErrorLog, log);
     } catch (const FileError& failure) {
         return failure.what();
     } catch (const Refusal& refusal) {

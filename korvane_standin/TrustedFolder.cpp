@@ -1,5 +1,6 @@
 #include "korvane_standin/TrustedFolder.h"
 
+#include <fcntl.h>
 #include <string>
 #include <system_error>
 
@@ -12,6 +13,9 @@ namespace {
 // A link the user made is followed.
 constexpr FolderRule kTrustedFolder{FolderLink::UsersFollowed, false};
 
+// A folder the stand-in makes is made as any program makes one.
+constexpr mode_t kMadeFolderMode = 0777;
+
 std::string WhyRefused(const std::filesystem::path& folder, const FolderVerdict& verdict) {
     switch (verdict.fault) {
     case FolderFault::LinkOfAnotherUser:
@@ -20,6 +24,9 @@ std::string WhyRefused(const std::filesystem::path& folder, const FolderVerdict&
     case FolderFault::OfAnotherUser:
         return folder.string() + " belongs to another user (" + std::to_string(verdict.owner) +
                "); nothing is written into it";
+    case FolderFault::CannotMake:
+        return "cannot make " + folder.string() + ": " +
+               std::system_category().message(verdict.error);
     case FolderFault::CannotLook:
     case FolderFault::LinkLeadsNowhere:
     case FolderFault::LinkCannotBeFollowed:
@@ -30,12 +37,23 @@ std::string WhyRefused(const std::filesystem::path& folder, const FolderVerdict&
     }
 }
 
+// The folder opened, or a FileError saying why it is refused.
+Descriptor Kept(OpenedFolder opened, const std::filesystem::path& folder) {
+    if (opened.verdict.fault != FolderFault::None)
+        throw FileError(WhyRefused(folder, opened.verdict));
+    return std::move(opened.folder);
+}
+
 } // namespace
 
-void CheckTrustedFolder(const std::filesystem::path& folder) {
-    const FolderVerdict verdict = JudgeFolderAt(folder, kTrustedFolder);
-    if (verdict.fault != FolderFault::None)
-        throw FileError(WhyRefused(folder, verdict));
+Descriptor OpenTrustedFolder(const std::filesystem::path& folder) {
+    return Kept(OpenFolderToWriteIn(AT_FDCWD, folder.c_str(), kTrustedFolder), folder);
+}
+
+Descriptor MakeTrustedFolder(int parent, const std::filesystem::path& path) {
+    return Kept(
+        MakeFolderToWriteIn(parent, path.filename().c_str(), kMadeFolderMode, kTrustedFolder),
+        path);
 }
 
 } // namespace kv::standin

@@ -33,11 +33,13 @@ bool SomeoneListens(const sockaddr_un& address) {
     return answered;
 }
 
+// The peer's uid is its effective one, as the system records it: the same
+// user as the one whose files the program makes.
 bool PeerIsSameUser(int socket) {
     ucred peer{};
     socklen_t size = sizeof(peer);
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           peer.uid == ::getuid();
+           peer.uid == ::geteuid();
 }
 
 } // namespace

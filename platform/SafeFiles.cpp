@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -14,28 +14,20 @@ namespace kv {
 
 namespace {
 
-// The folder as opened, held to the rule; what is at the name when it did not
-// open (a link is refused).
-FolderVerdict Judge(const Descriptor& folder, int parent, const char* name) {
-    if (!folder.IsOpen())
-        return JudgeFolderAt(parent, name, FolderRule{});
-    struct stat info {};
-    if (::fstat(folder.Get(), &info) != 0)
-        return {FolderFault::CannotLook, 0, errno};
-    return JudgeFolder(info, false);
+// The system's reason, where it gave one, as a refusal ends with it.
+std::string Because(int error) {
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
 }
 
-// The folder name in parent, opened without following a link there, and held
-// to the rule every folder written into keeps; shown names it to the user.
-FolderToWrite OpenFolderAt(int parent, const char* name, const std::string& shown) {
-    Descriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    switch (Judge(folder, parent, name).fault) {
+// The folder opened, or why it may not be used; shown names it to the user.
+FolderToWrite Shown(OpenedFolder opened, const std::string& shown) {
+    switch (opened.verdict.fault) {
     case FolderFault::None:
-        if (folder.IsOpen())
-            return {std::move(folder), {}};
-        [[fallthrough]];
+        return {std::move(opened.folder), {}};
     case FolderFault::CannotLook:
-        return {{}, shown + " cannot be opened"};
+        return {{}, shown + " cannot be opened" + Because(opened.verdict.error)};
+    case FolderFault::CannotMake:
+        return {{}, shown + " cannot be made" + Because(opened.verdict.error)};
     case FolderFault::IsALink:
         return {{}, shown + " is not a folder (a link is not followed)"};
     case FolderFault::OfAnotherUser:
@@ -45,48 +37,48 @@ FolderToWrite OpenFolderAt(int parent, const char* name, const std::string& show
     }
 }
 
-// Why the file was not written, in the words the user reads.
+// Why the file was not written, in the words the user reads, with the
+// system's reason where it gave one.
 std::string WhyNotWritten(const std::string& name, const WriteOutcome& outcome) {
+    const std::string because = Because(outcome.error);
     switch (outcome.fault) {
     case WriteFault::None:
         return {};
     case WriteFault::CannotLook:
     case WriteFault::NoFreeTemporaryName:
     case WriteFault::CannotMake:
-        return name + " cannot be made there";
+        return name + " cannot be made there" + because;
     case WriteFault::CannotWrite:
     case WriteFault::CannotSetMode:
-        return name + " could not be written";
+        return name + " could not be written" + because;
     case WriteFault::IsALink:
         return name + " is a link there, which is not replaced";
     case WriteFault::NotAFile:
     case WriteFault::NotUsersFile:
         return name + " there is not a file of yours, which is not replaced";
     case WriteFault::CannotName:
-        return name + " could not be given its name";
+        return name + " could not be given its name" + because;
     default:
-        return name + " could not be replaced";
+        return name + " could not be replaced" + because;
     }
 }
 
 } // namespace
 
 FolderToWrite OpenFolderToWrite(const std::filesystem::path& path) {
-    return OpenFolderAt(AT_FDCWD, path.c_str(), path.string());
+    return Shown(OpenFolderToWriteIn(AT_FDCWD, path.c_str(), FolderRule{}), path.string());
 }
 
 FolderToWrite OpenChosenFolderToWrite(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(path, error);
     if (error)
-        return {{}, path.string() + " cannot be opened"};
+        return {{}, path.string() + " cannot be opened" + Because(error.value())};
     return OpenFolderToWrite(real);
 }
 
 FolderToWrite OpenSubfolderToWrite(int parent, const std::string& name, mode_t modeWhenMade) {
-    // Made only where nothing is: an existing name is opened and checked.
-    ::mkdirat(parent, name.c_str(), modeWhenMade);
-    return OpenFolderAt(parent, name.c_str(), name);
+    return Shown(MakeFolderToWriteIn(parent, name.c_str(), modeWhenMade, FolderRule{}), name);
 }
 
 Descriptor CreateNewFile(int folder, const std::string& name, mode_t mode) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -15,15 +16,6 @@ namespace {
 // user's own folder made for the purpose: anyone else's link could be pointed
 // elsewhere at any time.
 constexpr FolderRule kSocketFolder{FolderLink::UsersToOwnPrivateFolder, true};
-
-[[noreturn]] void Refuse(const std::filesystem::path& folder, const std::string& why) {
-    throw std::runtime_error("the socket's folder " + folder.string() + " " + why);
-}
-
-[[noreturn]] void RefuseForError(const std::filesystem::path& folder, const std::string& what,
-                                 int error) {
-    Refuse(folder, what + ": " + std::strerror(error));
-}
 
 std::string WhyRefused(const FolderVerdict& verdict) {
     switch (verdict.fault) {
@@ -49,10 +41,30 @@ std::string WhyRefused(const FolderVerdict& verdict) {
         return "is a link that cannot be followed: " + std::string(std::strerror(verdict.error));
     case FolderFault::CannotLook:
         return "cannot be looked at: " + std::string(std::strerror(verdict.error));
+    case FolderFault::CannotMake:
+        return "cannot be made: " + std::string(std::strerror(verdict.error));
     case FolderFault::None:
         break;
     }
     return {};
+}
+
+// Throws unless the folder, named as which, was made or opened under the rule.
+void RefuseUnlessKept(const std::string& which, const std::filesystem::path& folder,
+                      const OpenedFolder& opened) {
+    if (opened.verdict.fault != FolderFault::None)
+        throw std::runtime_error(which + " " + folder.string() + " " + WhyRefused(opened.verdict));
+}
+
+// The folders missing on the way to folder, made as any program makes them
+// (0777 less the umask); those there are taken as the path reaches them.
+void MakeMissingFolders(const std::filesystem::path& folder) {
+    struct stat there {};
+    if (folder.empty() || ::stat(folder.c_str(), &there) == 0 || errno != ENOENT)
+        return;
+    MakeMissingFolders(folder.parent_path());
+    RefuseUnlessKept("the folder", folder,
+                     MakeFolderToWriteIn(AT_FDCWD, folder.c_str(), 0777, FolderRule{}));
 }
 
 } // namespace
@@ -60,19 +72,9 @@ std::string WhyRefused(const FolderVerdict& verdict) {
 void PrepareSocketFolder(const std::filesystem::path& folder) {
     if (folder.empty())
         return;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT)
-            RefuseForError(folder, "cannot be looked at", errno);
-        if (folder.has_parent_path())
-            std::filesystem::create_directories(folder.parent_path());
-        // Someone may make it first: then it is looked at as any that was there.
-        if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
-            RefuseForError(folder, "cannot be made", errno);
-    }
-    const FolderVerdict verdict = JudgeFolderAt(folder, kSocketFolder);
-    if (verdict.fault != FolderFault::None)
-        Refuse(folder, WhyRefused(verdict));
+    MakeMissingFolders(folder.parent_path());
+    RefuseUnlessKept("the socket's folder", folder,
+                     MakeFolderToWriteIn(AT_FDCWD, folder.c_str(), S_IRWXU, kSocketFolder));
 }
 
 } // namespace kv

@@ -7,12 +7,14 @@
 
 namespace kv {
 
-// Makes the folder, owner only, when it is missing. A folder that exists must
-// belong to the user or to root and be closed to others' writes (or sticky,
-// as /tmp is, so that nobody removes another's files). A link to a folder is
-// taken only when the user owns the link and the folder it leads to, and that
-// folder is the user's alone (mode 0700). Looked at without following a link
-// first. Throws std::runtime_error saying why a folder is refused.
+// Makes the folder, owner only (0700), when it is missing, and the folders
+// missing on the way to it as any program makes them. A folder that exists
+// must belong to the user or to root and be closed to others' writes (or
+// sticky, as /tmp is, so that nobody removes another's files). A link to a
+// folder is taken only when the user owns the link and the folder it leads
+// to, and that folder is the user's alone (mode 0700). Judged on the folder
+// opened, without following a link first (FolderToWriteIn.h). Throws
+// std::runtime_error saying why a folder is refused.
 void PrepareSocketFolder(const std::filesystem::path& folder);
 
 } // namespace kv

@@ -59,7 +59,7 @@ std::string KorvaneRuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/')
         return runtime;
-    return "/tmp/korvane-" + std::to_string(::getuid());
+    return "/tmp/korvane-" + std::to_string(::geteuid());
 }
 
 std::string SocketPathFor(const std::string& signature) {
@@ -159,12 +159,13 @@ bool SocketTransport::Connect(const std::string& path) {
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return false;
-    // Requests carry paths and data: only a listener of the same user gets them.
+    // Requests carry paths and data: only a listener of the same user gets
+    // them (the effective uid, on both sides).
     ucred peer{};
     socklen_t size = sizeof(peer);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
         ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-        peer.uid != ::getuid()) {
+        peer.uid != ::geteuid()) {
         ::close(socket);
         return false;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Requests to Korvane over a Unix domain socket. Korvane (or its stand-in)
 // listens on "<runtime folder>/<signature>.sock", the runtime folder being
-// $XDG_RUNTIME_DIR, else /tmp/korvane-<uid>; KORVANE_SOCKET or the constructor
-// names another socket, for tests. A request frame goes out and its reply
-// frame comes back on a connection that is kept for the next request.
+// $XDG_RUNTIME_DIR, else /tmp/korvane-<effective uid>; KORVANE_SOCKET or the
+// constructor names another socket, for tests. A request frame goes out and
+// its reply frame comes back on a connection that is kept for the next
+// request.
 
 #include <chrono>
 #include <cstdint>

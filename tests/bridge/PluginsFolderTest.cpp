@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "platform/KorvanePath.h"
 #include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/OneMoreDescriptor.h"
 #include "tests/support/TempFolder.h"
 
 namespace kv {
@@ -191,6 +194,25 @@ TEST_F(PluginsFolderTest, ImportMapNeverGoesThroughALinkOrOverAnotherUsersFile) 
             EXPECT_FALSE(entry.path().filename().string().starts_with(".cardXfer.impo"))
                 << "the temporary file stays";
     }
+}
+
+// A map file that cannot be made says why, in the system's words.
+TEST_F(PluginsFolderTest, AMapFileThatCannotBeMadeIsRefusedWithTheSystemsReason) {
+    MakeFullPluginsFolder();
+    bool made = true;
+    {
+        // The Import Maps folder opens; the map's file cannot be made.
+        test::OneMoreDescriptor folderOnly;
+        made = app.makeImportMap("map text", "cardXfer.impo", "");
+    }
+    EXPECT_FALSE(made);
+    EXPECT_EQ(services.messages,
+              std::vector<std::string>{"Couldn't make Import map " +
+                                       PosixToKorvanePath(plugins.string()) +
+                                       ":Import Maps:cardXfer.impo: cardXfer.impo cannot be made "
+                                       "there: " +
+                                       std::strerror(EMFILE)});
+    EXPECT_TRUE(fs::is_empty(plugins / "Import Maps"));
 }
 
 // The plug-ins folder and its four folders are the user's alone; a link at the

@@ -2,6 +2,8 @@
 // table export file, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -232,7 +234,8 @@ TEST_F(Export, AFailedExportKeepsTheEarlierFileAndTheCursor) {
     }
     EXPECT_FALSE(result.written);
     EXPECT_EQ(ExportFailureText(result),
-              "Could not create file: chacc.txt (chacc.txt cannot be made there)");
+              std::string("Could not create file: chacc.txt (chacc.txt cannot be made there: ") +
+                  std::strerror(EMFILE) + ")");
     EXPECT_EQ(test::ReadWhole(folder / "chacc.txt"), "earlier");
     ASSERT_TRUE(browsing.Next());
     EXPECT_EQ(browsing.Current().recordID, "3");

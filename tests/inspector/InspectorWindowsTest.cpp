@@ -15,6 +15,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "InspectorFixture.h"
 #include "app/App.h"
 #include "inspector/InspectorWindow.h"
@@ -627,8 +630,10 @@ TEST_F(InspectorWindows, AnExportThatCannotBeWrittenShowsTheAlertAndKeepsTheEarl
         test::OneMoreDescriptor folderOnly;
         Click(browser, "bExport");
     }
-    EXPECT_EQ(fakes_.messages, std::vector<std::string>{"Could not create file: chacc.txt "
-                                                        "(chacc.txt cannot be made there)"});
+    EXPECT_EQ(fakes_.messages,
+              std::vector<std::string>{std::string("Could not create file: chacc.txt "
+                                                   "(chacc.txt cannot be made there: ") +
+                                       std::strerror(EMFILE) + ")"});
     EXPECT_EQ(test::ReadWhole(folder_ / "chacc.txt"), earlier);
 }
 

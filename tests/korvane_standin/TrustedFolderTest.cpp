@@ -17,7 +17,7 @@ namespace {
 // Why the folder is refused; empty when it is not.
 std::string Refusal(const std::filesystem::path& folder) {
     try {
-        CheckTrustedFolder(folder);
+        OpenTrustedFolder(folder);
     } catch (const FileError& error) {
         return error.what();
     }

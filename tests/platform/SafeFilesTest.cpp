@@ -1,6 +1,7 @@
 // The rules for files written among a user's own: a new file is made only
 // where nothing is, a link included, and a file written in place leaves no
-// temporary file behind, nor is blocked by one an earlier writer left.
+// temporary file behind (TemporaryNameTest.cpp: nor is it blocked by one an
+// earlier writer left).
 
 #include <algorithm>
 #include <cerrno>
@@ -24,14 +25,6 @@ namespace {
 class SafeFiles : public ::testing::Test {
   protected:
     std::vector<std::string> Names() const { return test::FolderNames(folder_.Path()); }
-
-    // The name of the one temporary file the folder holds while it is written.
-    std::string TemporaryName() const {
-        for (const std::string& name : Names())
-            if (name.starts_with(".out"))
-                return name;
-        return {};
-    }
 
     std::string Write(const std::function<void(std::ostream&)>& write) {
         return WriteFileInPlace(opened_.folder.Get(), "out.txt", 0600, write);
@@ -103,24 +96,6 @@ TEST_F(SafeFiles, AWriterThatThrowsLeavesNoTemporaryFile) {
 
     EXPECT_EQ(Write([](std::ostream& out) { out << "later"; }), "");
     EXPECT_EQ(test::ReadAll(folder_ / "out.txt"), "later");
-}
-
-// A temporary file a killed writer left, by a name an earlier write took, is
-// passed over and left alone.
-TEST_F(SafeFiles, ATemporaryFileLeftBehindIsPassedOver) {
-    std::string taken;
-    EXPECT_EQ(Write([&](std::ostream& out) {
-                  taken = TemporaryName();
-                  out << "first";
-              }),
-              "");
-    ASSERT_FALSE(taken.empty());
-    std::ofstream(folder_ / taken) << "left behind";
-
-    EXPECT_EQ(Write([](std::ostream& out) { out << "second"; }), "");
-    EXPECT_EQ(test::ReadAll(folder_ / "out.txt"), "second");
-    EXPECT_EQ(test::ReadAll(folder_ / taken), "left behind");
-    EXPECT_EQ(Names(), (std::vector<std::string>{taken, "out.txt"}));
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -354,6 +356,33 @@ TEST_F(SocketTransportTest, KorvaneGoneAfterAKeptRequestIsSendFailed) {
     const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
     EXPECT_EQ(reply.error, kEventSendFailed);
     EXPECT_EQ(reply.errorText, "AppleEvent send failed");
+}
+
+// The user is the effective uid throughout: a program whose effective uid is
+// not its real one finds the runtime folder by it and talks to a Korvane of
+// that user, whose peer checks take the same uid. Run apart, as another user.
+TEST_F(SocketTransportTest, TheUserIsTheEffectiveUid) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to take another effective uid";
+    struct stat temporary {};
+    ASSERT_EQ(::stat(socketFolder_.Path().parent_path().c_str(), &temporary), 0);
+    if ((temporary.st_mode & S_IXOTH) == 0)
+        GTEST_SKIP() << "needs a temporary folder other users may pass through";
+    constexpr uid_t kOther = 4242;
+    ASSERT_EQ(::chown(socketFolder_.Path().c_str(), kOther, kOther), 0);
+    EXPECT_EXIT(
+        {
+            ::unsetenv("XDG_RUNTIME_DIR");
+            if (::seteuid(kOther) != 0)
+                std::_Exit(2);
+            std::cerr << "runtime folder " << KorvaneRuntimeFolder() << "\n";
+            StartKorvane(AnswerOnce({"answered", 0, ""}));
+            SocketTransport transport(socketPath_);
+            const EventReply reply = transport.Send(Eval("version"), ReplyWait::Limited);
+            std::cerr << "reply \"" << reply.directObject << "\" " << reply.error << "\n";
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "runtime folder /tmp/korvane-4242\nreply \"answered\" 0\n");
 }
 
 TEST(SocketPath, NamedAfterTheSignatureUnlessOverridden) {

@@ -35,11 +35,16 @@ describe() {
 environment_of() { # process, variable
   tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n "s/^$2=//p"
 }
-# Whatever a failed case leaves is ended here, by process id.
-finish() {
+# Kills what the run started (every run of this case, given no name), by
+# process id.
+kill_run() { # run name, or nothing
   local left
-  left=$(marked_processes)
+  left=$(marked_processes "${1:-}")
   [ -z "$left" ] || kill -KILL $left 2>/dev/null || true
+}
+# Whatever a failed case leaves is ended here.
+finish() {
+  kill_run
   rm -rf "$work"
 }
 trap finish EXIT
@@ -86,9 +91,9 @@ start_run() { # run name, build folder, run.sh options...
   set +m
 }
 
-# Waits up to 30 s for the command to succeed.
+# Waits up to 30 s (or the seconds in wait_seconds) for the command to succeed.
 wait_for() {
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + ${wait_seconds:-30}))
   while ((SECONDS < deadline)); do
     "$@" && return 0
     sleep 0.1
@@ -145,9 +150,15 @@ start_run_to_window() { # run name
   [ -z "$holders" ] || fail "processes of run $1 keep the sample's lock:$(echo; describe $holders)"
 }
 
-# Waits for the run to end; answers its exit status.
+# Waits for the run to end; answers its exit status. A run that hangs fails
+# the case and is killed, so the case goes on to its end instead of waiting on
+# it: a run stopped ends in seconds, a busy machine allowed for.
 end_of() { # run name
-  wait_for ended "$1" || fail "run $1 still runs after 30 s"
+  if ! wait_seconds=180 wait_for ended "$1"; then
+    fail "run $1 still runs after 180 s"
+    kill_run "$1"
+    return 124
+  fi
   local status=0
   wait "${run_pid[$1]}" 2>/dev/null || status=$?
   return "$status"

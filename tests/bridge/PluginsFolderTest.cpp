@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,6 @@
 #include "platform/KorvanePath.h"
 #include "tests/support/FakeKorvane.h"
 #include "tests/support/FakeServices.h"
-#include "tests/support/OneMoreDescriptor.h"
 #include "tests/support/TempFolder.h"
 
 namespace kv {
@@ -199,19 +199,15 @@ TEST_F(PluginsFolderTest, ImportMapNeverGoesThroughALinkOrOverAnotherUsersFile) 
 // A map file that cannot be made says why, in the system's words.
 TEST_F(PluginsFolderTest, AMapFileThatCannotBeMadeIsRefusedWithTheSystemsReason) {
     MakeFullPluginsFolder();
-    bool made = true;
-    {
-        // The Import Maps folder opens; the map's file cannot be made.
-        test::OneMoreDescriptor folderOnly;
-        made = app.makeImportMap("map text", "cardXfer.impo", "");
-    }
-    EXPECT_FALSE(made);
+    // The Import Maps folder opens; a file of a name longer than any the file
+    // system takes cannot be made in it, for root as for anyone.
+    const std::string name = std::string(NAME_MAX, 'x') + ".impo";
+    EXPECT_FALSE(app.makeImportMap("map text", name, ""));
     EXPECT_EQ(services.messages,
               std::vector<std::string>{"Couldn't make Import map " +
                                        PosixToKorvanePath(plugins.string()) +
-                                       ":Import Maps:cardXfer.impo: cardXfer.impo cannot be made "
-                                       "there: " +
-                                       std::strerror(EMFILE)});
+                                       ":Import Maps:" + name + ": " + name +
+                                       " cannot be made there: " + std::strerror(ENAMETOOLONG)});
     EXPECT_TRUE(fs::is_empty(plugins / "Import Maps"));
 }
 

@@ -50,7 +50,7 @@ TEST(SafeFiles, ATemporaryFileLeftBehindIsPassedOver) {
     EXPECT_EQ(test::ReadAll(folder / ".out.txt.new-LeftOver"), "left behind");
     EXPECT_EQ(test::FolderNames(folder.Path()),
               (std::vector<std::string>{".out.txt.new-LeftOver", "out.txt"}));
-    EXPECT_TRUE(fixedLetters.empty()) << "the free name was the one taken";
+    EXPECT_TRUE(fixedLetters.empty()) << "the taken name was not passed over for the next";
 }
 
 } // namespace
